@@ -88,6 +88,32 @@ double GridFocal(double low, double high, int i)
     return low * std::pow(ratio, i);
 }
 
+// The middle of the bracket [a, d] of a minimum of `cost`, narrowed by that many golden-section
+// steps.
+template <class F>
+double NarrowByGoldenSection(const F& cost, double a, double d, int steps)
+{
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    double b = d - g * (d - a), c = a + g * (d - a);
+    double cb = cost(b), cc = cost(c);
+    for (int i = 0; i < steps; ++i) {
+        if (cb < cc) {
+            d = c;
+            c = b;
+            cc = cb;
+            b = d - g * (d - a);
+            cb = cost(b);
+        } else {
+            a = b;
+            b = c;
+            cb = cc;
+            c = a + g * (d - a);
+            cc = cost(c);
+        }
+    }
+    return (a + d) / 2;
+}
+
 // The minimum of a function of the focal length over a geometric grid, whose costs are given,
 // narrowed by golden section between the grid neighbours of the best point. `atEnd` when the best
 // grid point is an end.
@@ -105,27 +131,9 @@ double NarrowGridMinimum(const F& cost, const std::vector<double>& gridCosts, do
         }
     }
     atEnd = bestIndex == 0 || bestIndex == kGridSteps - 1;
-    double a = std::log(GridFocal(low, high, std::max(0, bestIndex - 1)));
-    double d = std::log(GridFocal(low, high, std::min(kGridSteps - 1, bestIndex + 1)));
-    const double g = (std::sqrt(5.0) - 1) / 2;
-    double b = d - g * (d - a), c = a + g * (d - a);
-    double cb = cost(std::exp(b)), cc = cost(std::exp(c));
-    for (int i = 0; i < kNarrowingSteps; ++i) {
-        if (cb < cc) {
-            d = c;
-            c = b;
-            cc = cb;
-            b = d - g * (d - a);
-            cb = cost(std::exp(b));
-        } else {
-            a = b;
-            b = c;
-            cb = cc;
-            c = a + g * (d - a);
-            cc = cost(std::exp(c));
-        }
-    }
-    best = std::exp((a + d) / 2);
+    best = std::exp(NarrowByGoldenSection([&](double x) { return cost(std::exp(x)); },
+        std::log(GridFocal(low, high, std::max(0, bestIndex - 1))),
+        std::log(GridFocal(low, high, std::min(kGridSteps - 1, bestIndex + 1))), kNarrowingSteps));
     const double found = cost(best);
     if (!(found <= bestCost)) {
         best = GridFocal(low, high, bestIndex);
@@ -321,26 +329,9 @@ CstFocalEstimate EstimateLens(const std::vector<CstPairCorrespondences>& pairs, 
             const double angle = TurnClosure(PairRotations(pairs, f, principalPoint, k), turn);
             return turn >= kLeastTurn && turn <= kMostTurn ? angle : NoFit();
         };
-        double a = std::log(estimate.focal / kClosingFocalRange), d = std::log(estimate.focal * kClosingFocalRange);
-        const double g = (std::sqrt(5.0) - 1) / 2;
-        double b = d - g * (d - a), c = a + g * (d - a);
-        double cb = closure(std::exp(b)), cc = closure(std::exp(c));
-        for (int i = 0; i < kNarrowingSteps; ++i) {
-            if (cb < cc) {
-                d = c;
-                c = b;
-                cc = cb;
-                b = d - g * (d - a);
-                cb = closure(std::exp(b));
-            } else {
-                a = b;
-                b = c;
-                cb = cc;
-                c = a + g * (d - a);
-                cc = closure(std::exp(c));
-            }
-        }
-        focal = std::exp((a + d) / 2);
+        focal = std::exp(NarrowByGoldenSection([&](double x) { return closure(std::exp(x)); },
+            std::log(estimate.focal / kClosingFocalRange), std::log(estimate.focal * kClosingFocalRange),
+            kNarrowingSteps));
         return closure(focal) <= kLoopClosure;
     };
     // The coefficient of an edge share under the focal length found without distortion.
@@ -367,26 +358,15 @@ CstFocalEstimate EstimateLens(const std::vector<CstPairCorrespondences>& pairs, 
     if (!std::isfinite(scan[best].cost))
         return estimate;
     // Narrowed between the scan's neighbours of the best point.
-    double a = scan[best].share - kEdgeDistortionStep, d = scan[best].share + kEdgeDistortionStep;
-    const double g = (std::sqrt(5.0) - 1) / 2;
-    Candidate b{d - g * (d - a)}, c{a + g * (d - a)};
-    evaluate(b);
-    evaluate(c);
-    for (int i = 0; i < kDistortionNarrowingSteps; ++i) {
-        if (b.cost < c.cost) {
-            d = c.share;
-            c = b;
-            b = {d - g * (d - a)};
-            evaluate(b);
-        } else {
-            a = b.share;
-            b = c;
-            c = {a + g * (d - a)};
-            evaluate(c);
-        }
-    }
-    Candidate found = b.cost < c.cost ? b : c;
-    if (scan[best].cost < found.cost)
+    Candidate found{NarrowByGoldenSection(
+        [&](double share) {
+            Candidate candidate{share};
+            evaluate(candidate);
+            return candidate.cost;
+        },
+        scan[best].share - kEdgeDistortionStep, scan[best].share + kEdgeDistortionStep, kDistortionNarrowingSteps)};
+    evaluate(found);
+    if (!(found.cost < scan[best].cost))
         found = scan[best];
 
     const double given = residual(estimate.focal, distortion);

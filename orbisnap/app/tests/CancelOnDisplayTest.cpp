@@ -26,7 +26,6 @@ using Clock = std::chrono::steady_clock;
 using x11test::Desktop;
 using x11test::VirtualDisplay;
 
-constexpr char kCancelQuestion[] = "Are you sure you want to cancel the current process?";
 // The final adjustment asks whether it may go on before each of its steps; a step of these views
 // takes milliseconds, a loaded test machine adds more.
 constexpr double kLongestAnswerSeconds = 0.5;

@@ -32,7 +32,6 @@ namespace {
 
 constexpr char kNotAssembled[] =
     "This panorama could not be assembled. Please check that you have loaded the images in the right order.";
-constexpr char kCancelQuestion[] = "Are you sure you want to cancel the current process?";
 
 // Hears what a run publishes, after the wizard's pages have: the oldest subscriber hears first,
 // so it subscribes once the wizard is up.

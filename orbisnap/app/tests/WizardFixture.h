@@ -35,6 +35,7 @@ namespace wizard_test {
 inline constexpr char kMessageFileWarning[] =
     "Invalid message file. The application will revert to default language settings (English).";
 inline constexpr char kQuitQuestion[] = "Are you sure you want to quit?";
+inline constexpr char kCancelQuestion[] = "Are you sure you want to cancel the current process?";
 // The style of the views a test adds to a page.
 inline constexpr unsigned kChildVisible = CtwWidget::kStyleChild | CtwWidget::kStyleVisible;
 

@@ -292,6 +292,27 @@ protected:
         EXPECT_EQ(status.texts.back(), "Rendering");
     }
 
+    // The first half of the circle of views, added on the load page and processed.
+    void LoadAndProcessHalfACircle()
+    {
+        std::vector<std::string> files;
+        const std::vector<stitch_test::ReferenceView> views =
+            stitch_test::PanoramaScene::Views(512, 384, 443.4, kViewCount);
+        for (int i = 0; i < kViewCount / 2; ++i) {
+            const std::unique_ptr<CtvImageT<CtvColor>> cut =
+                stitch_test::CutView(stitch_test::PanoramaScene::StandardTexture(), views[i]);
+            const std::string path = work.Posix(ViewName(i + 1));
+            CtvJPGSaver saver;
+            saver.quality = 95;
+            ASSERT_TRUE(saver.Save(cut.get(), CtvString(win::ToWindowsPath(path)))) << path;
+            files.push_back(path);
+        }
+        ClickButton([] { return CstimPageWelcome::kNextId; });
+        ClickButton([] { return CstimPageLoad::kAddId; });
+        driver.AnswerFileDialog(files);
+        ClickButton([] { return CstimPageLoad::kProcessId; });
+    }
+
     StatusTexts status{driver};
 };
 
@@ -319,21 +340,7 @@ TEST_F(WizardRoad, HostsRoadSavesAFullCircleAndEnds)
 // Half a circle of photographs, stitched and saved for the host: cropped to its covered band too.
 TEST_F(WizardRoad, APartialSetIsSavedCropped)
 {
-    std::vector<std::string> files;
-    const std::vector<stitch_test::ReferenceView> views = stitch_test::PanoramaScene::Views(512, 384, 443.4, kViewCount);
-    for (int i = 0; i < kViewCount / 2; ++i) {
-        const std::unique_ptr<CtvImageT<CtvColor>> cut =
-            stitch_test::CutView(stitch_test::PanoramaScene::StandardTexture(), views[i]);
-        const std::string path = work.Posix(ViewName(i + 1));
-        CtvJPGSaver saver;
-        saver.quality = 95;
-        ASSERT_TRUE(saver.Save(cut.get(), CtvString(win::ToWindowsPath(path)))) << path;
-        files.push_back(path);
-    }
-    ClickButton([] { return CstimPageWelcome::kNextId; });
-    ClickButton([] { return CstimPageLoad::kAddId; });
-    driver.AnswerFileDialog(files);
-    ClickButton([] { return CstimPageLoad::kProcessId; });
+    LoadAndProcessHalfACircle();
     driver.Then([] { ASSERT_EQ(CurrentPage(), 5); });
     ClickButton([] { return CstimPagePublish::kSaveId; });
     EXPECT_FALSE(app->InitInstance());
@@ -345,21 +352,7 @@ TEST_F(WizardRoad, APartialSetIsSavedCropped)
 // page's web render, not the whole turn squeezed into the part the photographs cover.
 TEST_F(WizardRoad, APartialSetIsReviewedAtTheScaleOfTheOutput)
 {
-    std::vector<std::string> files;
-    const std::vector<stitch_test::ReferenceView> views = stitch_test::PanoramaScene::Views(512, 384, 443.4, kViewCount);
-    for (int i = 0; i < kViewCount / 2; ++i) {
-        const std::unique_ptr<CtvImageT<CtvColor>> cut =
-            stitch_test::CutView(stitch_test::PanoramaScene::StandardTexture(), views[i]);
-        const std::string path = work.Posix(ViewName(i + 1));
-        CtvJPGSaver saver;
-        saver.quality = 95;
-        ASSERT_TRUE(saver.Save(cut.get(), CtvString(win::ToWindowsPath(path)))) << path;
-        files.push_back(path);
-    }
-    ClickButton([] { return CstimPageWelcome::kNextId; });
-    ClickButton([] { return CstimPageLoad::kAddId; });
-    driver.AnswerFileDialog(files);
-    ClickButton([] { return CstimPageLoad::kProcessId; });
+    LoadAndProcessHalfACircle();
     int reviewWidth = 0, reviewHeight = 0, webWidth = 0, webHeight = 0;
     driver.Then([&] {
         ASSERT_EQ(CurrentPage(), 5);
@@ -488,11 +481,13 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
 // the stitch leaves its cameras in, and it balances the corners of shots that are not all pitched
 // and rolled alike: on these photographs its best answer, from their exact cameras, is 0.44
 // degrees off, and the grid adds up to 0.4 degrees more depending on that frame. About 1 degree
-// of tilt is what the bounds allow (0.025 of the cylinder's height, 0.015 of a cube face's and
-// 0.011 of the sphere's); unlevelled, these shots tilt 3 to 5 degrees.
+// of tilt is what the bounds allow (0.0056 of the cylinder's turn, 0.015 of a cube face's height
+// and 0.011 of the sphere's); unlevelled, these shots tilt 3 to 5 degrees. The review page's
+// cylinder covers the band the shots cover, not the whole height of the turn: its bound goes by
+// its width.
 TEST_F(WizardRoad, PublishedHorizonsAreLevel)
 {
-    constexpr double kCylinderSpread = 0.025, kFaceSpread = 0.015, kSphereSpread = 0.011;
+    constexpr double kCylinderSpreadAcross = 0.0056, kFaceSpread = 0.015, kSphereSpread = 0.011;
     const CtvImageT<CtvColor> panorama = MarkedPanorama();
     std::vector<std::string> files;
     int number = 0;
@@ -516,7 +511,8 @@ TEST_F(WizardRoad, PublishedHorizonsAreLevel)
     driver.Then([&] {
         ASSERT_EQ(CurrentPage(), 5);
         ASSERT_TRUE(renders.last);
-        EXPECT_LT(HorizonSpread(*renders.last, "cylinder"), kCylinderSpread);
+        EXPECT_LT(HorizonSpread(*renders.last, "cylinder") * renders.last->GetHeight() / renders.last->GetWidth(),
+            kCylinderSpreadAcross);
         win::SavePng(driver.Capture(Page(5)->GetSafeHwnd()), test_support::OutputPath("wizard-level-cylinder.png"));
 
         // The side faces of a cube, published by the top kernel with the camera the wizard set.
