@@ -775,6 +775,14 @@ TEST(ExplorerList, SortingPutsFoldersFirstInBothDirections)
 namespace hvexpldbtest {
 namespace {
 
+// The child of a tree item with this label, or null.
+HTREEITEM ChildByText(CTreeCtrl& tree, HTREEITEM parent, const char* text)
+{
+    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
+        if (tree.GetItemText(item) == text)
+            return item;
+    return nullptr;
+}
 
 TEST_F(ExplorerWindow, ListSortsFoldersFirstDeletesIntoTheTrashAndKeepsCtrlRightClicksMenuless)
 {
@@ -991,12 +999,7 @@ TEST_F(ExplorerWindow, FoldersOnDiskOpenLevelByLevelAndFromTheList)
     m_driver.RunUntilIdle();
     CExTreeView& view = *frame.FileSystemTree();
     CTreeCtrl& tree = view.GetTreeCtrl();
-    auto child = [&](HTREEITEM parent, const char* text) -> HTREEITEM {
-        for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
-            if (tree.GetItemText(item) == text)
-                return item;
-        return nullptr;
-    };
+    auto child = [&](HTREEITEM parent, const char* text) { return ChildByText(tree, parent, text); };
     auto expanded = [&](HTREEITEM item) { return (tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
     HTREEITEM objects = view.Root(kListObjects);
     ASSERT_EQ(tree.GetSelectedItem(), objects);
@@ -1053,12 +1056,7 @@ TEST_F(ExplorerWindow, TheComputersRootIsPutInAnewOnItsFirstOpeningAndByF5)
     m_driver.RunUntilIdle();
     CExTreeView& view = *frame.FileSystemTree();
     CTreeCtrl& tree = view.GetTreeCtrl();
-    auto child = [&](HTREEITEM parent, const char* text) -> HTREEITEM {
-        for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
-            if (tree.GetItemText(item) == text)
-                return item;
-        return nullptr;
-    };
+    auto child = [&](HTREEITEM parent, const char* text) { return ChildByText(tree, parent, text); };
     auto drives = [&] {
         const std::vector<std::string> labels = Labels(*frame.ListView());
         return std::find(labels.begin(), labels.end(), "Q:\\") != labels.end();
