@@ -12,12 +12,14 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "DesktopRole.h"
+#include "KeymapWatcher.h"
 #include "WindowManager.h"
 #include "XKeyMap.h"
 #include "wgl/WinGL.h"
@@ -153,6 +155,8 @@ struct PresenterState : detail::DisplayLink {
     Atoms atoms{};
     XIM inputMethod = nullptr;
     std::map<XWindow, XIC> inputContexts;
+    x11::KeymapWatcher keymapWatcher;
+    std::map<unsigned, int> pressedKeys;  // keycode: the virtual key its press gave
     std::vector<std::unique_ptr<Shown>> shown;
     std::vector<XWindow> stacking;  // top first, as last restacked
     HCURSOR cursorShape = nullptr;
@@ -240,6 +244,7 @@ struct PresenterState : detail::DisplayLink {
         XkbSetDetectableAutoRepeat(display, True, nullptr);  // a held key repeats presses, not release-press pairs
         XSetLocaleModifiers("@im=none");
         inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+        keymapWatcher.Start(DisplayString(display));
         XSetWindowAttributes attributes{};
         attributes.event_mask = PropertyChangeMask;
         helper = XCreateWindow(display, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask,
@@ -260,6 +265,8 @@ struct PresenterState : detail::DisplayLink {
         if (!display)
             return;
         wgl::UseDisplay(nullptr);
+        keymapWatcher.Stop();
+        pressedKeys.clear();
         if (!lost) {
             while (!shown.empty())
                 Destroy(*shown.back()), shown.pop_back();
@@ -969,37 +976,65 @@ struct PresenterState : detail::DisplayLink {
         }
     }
 
+    // A key's symbol in the keyboard's current group (the layout chosen among several); a key
+    // that has no symbol of its own in that group types the first group's.
+    KeySym SymbolInGroup(unsigned keycode, unsigned group, int level)
+    {
+        const KeySym symbol = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), static_cast<int>(group), level);
+        return symbol != NoSymbol || group == 0 ? symbol : XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, level);
+    }
+
     void HandleKey(XKeyEvent& key)
     {
-        const KeySym plain = XLookupKeysym(&key, 0);
-        const KeySym keypad = XLookupKeysym(&key, 1);
+        const unsigned group = XkbGroupForCoreState(key.state);
+        KeySym plain = SymbolInGroup(key.keycode, group, 0);
+        KeySym keypad = SymbolInGroup(key.keycode, group, 1);
+        // Another program may have bound the key for this one press and taken the binding back
+        // before the press is read here: the press types what the key was bound to then.
+        std::optional<std::vector<unsigned long>> bound;
+        if (key.type == KeyPress && (plain == NoSymbol || keymapWatcher.Rebound(key.keycode)))
+            bound = keymapWatcher.SymbolsOfPress(key.keycode, static_cast<uint32_t>(key.time));
+        if (bound) {
+            plain = x11::SymbolOfKey(*bound, group, false, false);
+            keypad = x11::SymbolOfKey(*bound, group, true, false);
+        }
         const x11::VirtualKey vk = x11::VirtualKeyOf(plain, keypad, (key.state & Mod2Mask) != 0);
         detail::InputEvent e;
         e.virtualKey = vk.key;
         e.sideKey = vk.side;
         if (key.type == KeyRelease) {
-            if (vk.key) {
+            // The key goes up as the key that went down, whatever the map says now.
+            if (auto pressed = pressedKeys.find(key.keycode); pressed != pressedKeys.end()) {
+                e.virtualKey = pressed->second;
+                pressedKeys.erase(pressed);
+            }
+            if (e.virtualKey) {
                 e.kind = detail::InputEvent::KeyUp;
                 detail::PushInput(e);
             }
             return;
         }
-        char buffer[64];
-        KeySym symbol = 0;
-        int length = 0;
-        if (auto it = inputContexts.find(key.window); it != inputContexts.end()) {
-            Status status = 0;
-            length = Xutf8LookupString(it->second, &key, buffer, sizeof buffer, &symbol, &status);
-            if (status != XLookupChars && status != XLookupBoth)
-                length = 0;
+        std::string text;
+        if (bound) {
+            const bool shift = (key.state & ShiftMask) != 0, caps = (key.state & LockMask) != 0;
+            text = x11::TextOfSymbol(x11::SymbolOfKey(*bound, group, shift, caps));
         } else {
-            length = XLookupString(&key, buffer, sizeof buffer, &symbol, nullptr);
-            const std::string utf8 = Latin1ToUtf8(std::string_view(buffer, static_cast<size_t>(std::max(length, 0))));
-            length = static_cast<int>(std::min(utf8.size(), sizeof buffer));
-            std::memcpy(buffer, utf8.data(), static_cast<size_t>(length));
+            char buffer[64];
+            KeySym symbol = 0;
+            int length = 0;
+            if (auto it = inputContexts.find(key.window); it != inputContexts.end()) {
+                Status status = 0;
+                length = Xutf8LookupString(it->second, &key, buffer, sizeof buffer, &symbol, &status);
+                if (status != XLookupChars && status != XLookupBoth)
+                    length = 0;
+                text.assign(buffer, static_cast<size_t>(std::max(length, 0)));
+            } else {
+                length = XLookupString(&key, buffer, sizeof buffer, &symbol, nullptr);
+                text = Latin1ToUtf8(std::string_view(buffer, static_cast<size_t>(std::max(length, 0))));
+            }
         }
-        const std::string text(buffer, static_cast<size_t>(std::max(length, 0)));
         if (vk.key) {
+            pressedKeys[key.keycode] = vk.key;
             e.kind = detail::InputEvent::KeyDown;
             detail::PushInput(e);
             // TranslateMessage makes the character of a key of a US keyboard; what it cannot make

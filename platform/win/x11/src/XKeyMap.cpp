@@ -1,5 +1,9 @@
 #include "XKeyMap.h"
 
+#include <xkbcommon/xkbcommon.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include "win/WinInput.h"
@@ -61,6 +65,30 @@ VirtualKey VirtualKeyOf(unsigned long symbol, unsigned long keypadSymbol, bool n
         if (e.symbol == symbol)
             return {e.key, e.side};
     return {};
+}
+
+unsigned long SymbolOfKey(const std::vector<unsigned long>& symbols, unsigned group, bool shift, bool capsLock)
+{
+    auto at = [&symbols](size_t i) { return i < symbols.size() ? symbols[i] : 0UL; };
+    size_t base = group < 2 ? group * 2 : 0;
+    if (at(base) == 0 && at(base + 1) == 0)
+        base = 0;
+    KeySym plain = at(base), shifted = at(base + 1);
+    KeySym lower = plain, upper = plain;
+    XConvertCase(plain, &lower, &upper);
+    if (shifted == 0) {
+        plain = lower;
+        shifted = upper;
+    }
+    const bool letter = lower != upper;
+    return (shift != (capsLock && letter)) ? shifted : plain;
+}
+
+std::string TextOfSymbol(unsigned long symbol)
+{
+    char buffer[16] = "";
+    const int size = xkb_keysym_to_utf8(static_cast<xkb_keysym_t>(symbol), buffer, sizeof buffer);
+    return size > 1 ? std::string(buffer, static_cast<size_t>(size - 1)) : std::string();
 }
 
 }  // namespace win::x11

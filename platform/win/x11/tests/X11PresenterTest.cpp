@@ -56,6 +56,8 @@
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -334,6 +336,18 @@ protected:
         SetActiveWindow(frame);
         EXPECT_TRUE(Pump([&] { return m_presenter.XWindowOf(frame) != 0; }));
         return frame;
+    }
+
+    // Whether the display gives the frame's keys to the program, once its manager has let it.
+    bool KeyboardReaches(HWND frame)
+    {
+        auto* display = static_cast<Display*>(m_presenter.Connection());
+        return Pump([&] {
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            return focus == m_presenter.XWindowOf(frame);
+        });
     }
 
     POINT OnScreen(HWND window, POINT client)
@@ -622,21 +636,13 @@ TEST_P(Presenter, KeysTypeCharactersRepeatAndCarryTheirModifiers)
     HWND frame = MakeFrame();
     SetFocus(frame);
     ASSERT_TRUE(Pump([] { return true; }));
-    // xdotool types a character missing from the keymap by mapping a spare key for the moment of
-    // its press; on a busy machine the old mapping can be back before the press is looked up, and
-    // that character is lost on the way. So the accented letter gets a key of its own first (as a
-    // French keyboard has one); should that fail, a lost run is typed again.
-    Run("xmodmap -e 'keycode 248 = eacute Eacute' 2>/dev/null");
+    g_records.clear();
+    ASSERT_EQ(Run("xdotool type --delay 40 'a\xC3\xA9" "1'"), 0);
+    Pump([] { return Count(WM_CHAR) >= 3; });
     std::vector<WPARAM> characters;
-    for (int attempt = 0; attempt < 3 && characters.size() < 3; ++attempt) {
-        g_records.clear();
-        ASSERT_EQ(Run("xdotool type --delay 40 'a\xC3\xA9" "1'"), 0);
-        Pump([] { return Count(WM_CHAR) >= 3; });
-        characters.clear();
-        for (const Record& r : g_records)
-            if (r.message == WM_CHAR)
-                characters.push_back(r.wParam);
-    }
+    for (const Record& r : g_records)
+        if (r.message == WM_CHAR)
+            characters.push_back(r.wParam);
     EXPECT_EQ(characters, (std::vector<WPARAM>{'a', 0xE9, '1'}));
 
     g_records.clear();
@@ -656,6 +662,68 @@ TEST_P(Presenter, KeysTypeCharactersRepeatAndCarryTheirModifiers)
         if (r.message == WM_KEYDOWN && r.wParam == VK_TAB)
             tabWithShift = r.shiftDown;
     EXPECT_TRUE(tabWithShift) << "GetKeyState did not report Shift held with Tab";
+}
+
+// xdotool types a character missing from the keymap by binding it to a spare key for the moment of
+// its press and unbinding it at once: with no delay the binding is gone before the program reads
+// the press, and the key's character must still arrive, with everything typed after it.
+TEST_P(Presenter, CharactersTypedThroughAKeymapThatChangesArriveWhole)
+{
+    HWND frame = MakeFrame();
+    HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 250, 24,
+                                frame, nullptr, nullptr, nullptr);
+    SetFocus(edit);
+    ASSERT_TRUE(KeyboardReaches(frame));
+    // No key of the map types these letters, whatever an earlier test bound.
+    Run("xmodmap -e 'keysym eacute = ' -e 'keysym egrave = ' 2>/dev/null");
+    const std::string typed = "mur-s\xC3\xA9jour \xC3\xA9t\xC3\xA9 \xC3\xA8" "re";
+    ASSERT_EQ(Run("xdotool type --delay 0 '" + typed + "'"), 0);
+    char text[128] = "";
+    Pump([&] {
+        GetWindowTextA(edit, text, sizeof text);
+        return text == typed;
+    }, 3000);
+    EXPECT_EQ(std::string(text), typed);
+}
+
+// A second layout chosen while the program runs: its keys type that layout's characters.
+TEST_P(Presenter, KeysTypeTheCharactersOfTheLayoutInUse)
+{
+    if (!x11test::HasProgram("setxkbmap"))
+        GTEST_SKIP() << "setxkbmap is not installed (scripts/setup installs it)";
+    HWND frame = MakeFrame();
+    HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 250, 24, frame, nullptr,
+                                nullptr, nullptr);
+    SetFocus(edit);
+    ASSERT_TRUE(KeyboardReaches(frame));
+    ASSERT_EQ(Run("setxkbmap -layout us,fr"), 0);
+    // Another client chooses the layout and presses the keys (xdotool would choose the group of
+    // each key it sends itself).
+    Display* keyboard = XOpenDisplay(s_display->Name().c_str());
+    ASSERT_NE(keyboard, nullptr);
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        XkbLockGroup(keyboard, XkbUseCoreKbd, 0);
+        XCloseDisplay(keyboard);
+        Run("setxkbmap -layout us");
+    }};
+    XkbLockGroup(keyboard, XkbUseCoreKbd, 1);
+    // By their places on the keyboard: where a US layout has Q, 2 and M, a French one has A, é
+    // and a comma.
+    constexpr unsigned kShift = 50;
+    const std::pair<unsigned, bool> strokes[] = {{24, true}, {24, false}, {11, true},     {11, false},    {kShift, true},
+                                                 {24, true}, {24, false}, {kShift, false}, {58, true}, {58, false}};
+    for (const auto& [keycode, down] : strokes)
+        XTestFakeKeyEvent(keyboard, keycode, down, 0);
+    XSync(keyboard, False);
+    char text[64] = "";
+    Pump([&] {
+        GetWindowTextA(edit, text, sizeof text);
+        return std::string(text).size() >= 5;
+    }, 3000);
+    EXPECT_EQ(std::string(text), "a\xC3\xA9" "A,");
 }
 
 TEST_P(Presenter, ClipboardTextGoesBothWays)

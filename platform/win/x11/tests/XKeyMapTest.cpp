@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "win/WinInput.h"
 
 #include <X11/keysym.h>
@@ -41,6 +43,48 @@ TEST(XKeyMap, KeySymbolsBecomeTheVirtualKeysOfAUsKeyboard)
         EXPECT_EQ(vk.key, c.key) << std::hex << c.symbol;
         EXPECT_EQ(vk.side, c.side) << std::hex << c.symbol;
     }
+}
+
+TEST(XKeyMap, AKeyTypesItsSymbolOfTheGroupAndLevelHeld)
+{
+    using win::x11::SymbolOfKey;
+    const std::vector<unsigned long> usAndFrench{XK_q, XK_Q, XK_a, XK_A};
+    const std::vector<unsigned long> oneSymbol{XK_eacute};
+    const std::vector<unsigned long> digit{XK_2, XK_at};
+    struct Case {
+        const std::vector<unsigned long>* symbols;
+        unsigned group;
+        bool shift, caps;
+        unsigned long typed;
+    };
+    const Case cases[] = {
+        {&usAndFrench, 0, false, false, XK_q},
+        {&usAndFrench, 1, false, false, XK_a},  // the second layout
+        {&usAndFrench, 1, true, false, XK_A},
+        {&usAndFrench, 2, false, false, XK_q},  // a group the key lacks: the first
+        {&oneSymbol, 0, false, false, XK_eacute},
+        {&oneSymbol, 0, true, false, XK_Eacute},  // the capital of a lone letter
+        {&oneSymbol, 0, false, true, XK_Eacute},
+        {&oneSymbol, 0, true, true, XK_eacute},
+        {&oneSymbol, 1, false, false, XK_eacute},
+        {&digit, 0, false, true, XK_2},  // Caps Lock leaves what is no letter
+        {&digit, 0, true, false, XK_at},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SymbolOfKey(*c.symbols, c.group, c.shift, c.caps), c.typed)
+            << std::hex << c.symbols->front() << " group " << c.group << " shift " << c.shift << " caps " << c.caps;
+    EXPECT_EQ(SymbolOfKey({}, 0, false, false), 0UL);
+}
+
+TEST(XKeyMap, SymbolsTypeTheirCharactersInUtf8)
+{
+    using win::x11::TextOfSymbol;
+    EXPECT_EQ(TextOfSymbol(XK_a), "a");
+    EXPECT_EQ(TextOfSymbol(XK_eacute), "\xC3\xA9");
+    EXPECT_EQ(TextOfSymbol(0x1000153), "\xC5\x93");  // a symbol by its Unicode code point: oe ligature
+    EXPECT_EQ(TextOfSymbol(XK_EuroSign), "\xE2\x82\xAC");
+    EXPECT_EQ(TextOfSymbol(XK_F1), "");
+    EXPECT_EQ(TextOfSymbol(0), "");
 }
 
 }  // namespace
