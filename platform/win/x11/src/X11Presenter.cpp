@@ -992,7 +992,7 @@ struct PresenterState : detail::DisplayLink {
         // Another program may have bound the key for this one press and taken the binding back
         // before the press is read here: the press types what the key was bound to then.
         std::optional<std::vector<unsigned long>> bound;
-        if (key.type == KeyPress && (plain == NoSymbol || keymapWatcher.Rebound(key.keycode)))
+        if (key.type == KeyPress && key.keycode != 0 && (plain == NoSymbol || keymapWatcher.Rebound(key.keycode)))
             bound = keymapWatcher.SymbolsOfPress(key.keycode, static_cast<uint32_t>(key.time));
         if (bound) {
             plain = x11::SymbolOfKey(*bound, group, false, false);
@@ -1033,19 +1033,22 @@ struct PresenterState : detail::DisplayLink {
                 text = Latin1ToUtf8(std::string_view(buffer, static_cast<size_t>(std::max(length, 0))));
             }
         }
-        if (vk.key) {
+        const bool shift = (key.state & ShiftMask) != 0, control = (key.state & ControlMask) != 0;
+        const bool caps = (key.state & LockMask) != 0, alt = (key.state & Mod1Mask) != 0;
+        // TranslateMessage makes the character of a key of a US keyboard. A key of another layout
+        // that types something else (its shifted punctuation) types the display's characters
+        // instead, as a key that has no virtual key does.
+        const char translated = vk.key ? detail::CharacterOfKey(vk.key, shift, caps, control) : 0;
+        const bool printable = !text.empty() && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7F;
+        if (vk.key && !(printable && !control && !alt && translated != 0 && text != std::string(1, translated))) {
             pressedKeys[key.keycode] = vk.key;
             e.kind = detail::InputEvent::KeyDown;
             detail::PushInput(e);
-            // TranslateMessage makes the character of a key of a US keyboard; what it cannot make
-            // (another layout, a dead key's result) comes as the characters the display typed.
-            const bool shift = (key.state & ShiftMask) != 0, control = (key.state & ControlMask) != 0;
-            const bool caps = (key.state & LockMask) != 0;
-            const char translated = detail::CharacterOfKey(vk.key, shift, caps, control);
-            if (translated == 0 && !control && !(key.state & Mod1Mask))
+            if (translated == 0 && !control && !alt)
                 PushText(text);
             return;
         }
+        pressedKeys[key.keycode] = 0;
         PushText(text);
     }
 
@@ -1137,6 +1140,10 @@ struct PresenterState : detail::DisplayLink {
         case KeyPress:
         case KeyRelease:
             lastEventTime = event.xkey.time;
+            // A dead key waits for the letter it goes with; the input method then puts back the
+            // composed character as a press of its own (of no key).
+            if (XFilterEvent(&event, None))
+                break;
             HandleKey(event.xkey);
             break;
         case FocusIn:

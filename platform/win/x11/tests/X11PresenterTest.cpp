@@ -711,19 +711,22 @@ TEST_P(Presenter, KeysTypeTheCharactersOfTheLayoutInUse)
     }};
     XkbLockGroup(keyboard, XkbUseCoreKbd, 1);
     // By their places on the keyboard: where a US layout has Q, 2 and M, a French one has A, é
-    // and a comma.
+    // and a comma; where it has [ and E, the circumflex accent that the next letter takes, and E;
+    // where it has a colon (Shift and ;), a full stop.
     constexpr unsigned kShift = 50;
-    const std::pair<unsigned, bool> strokes[] = {{24, true}, {24, false}, {11, true},     {11, false},    {kShift, true},
-                                                 {24, true}, {24, false}, {kShift, false}, {58, true}, {58, false}};
+    const std::pair<unsigned, bool> strokes[] = {
+        {24, true},  {24, false}, {11, true},     {11, false}, {kShift, true}, {24, true},     {24, false},
+        {kShift, false}, {58, true}, {58, false}, {34, true},  {34, false},    {26, true},     {26, false},
+        {kShift, true}, {59, true},  {59, false}, {kShift, false}};
     for (const auto& [keycode, down] : strokes)
         XTestFakeKeyEvent(keyboard, keycode, down, 0);
     XSync(keyboard, False);
     char text[64] = "";
     Pump([&] {
         GetWindowTextA(edit, text, sizeof text);
-        return std::string(text).size() >= 5;
+        return std::string(text).size() >= 8;
     }, 3000);
-    EXPECT_EQ(std::string(text), "a\xC3\xA9" "A,");
+    EXPECT_EQ(std::string(text), "a\xC3\xA9" "A,\xC3\xAA.");
 }
 
 TEST_P(Presenter, ClipboardTextGoesBothWays)
