@@ -16,6 +16,7 @@
 #include "win/WinGdi.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinHeap.h"
+#include "win/WinHelp.h"
 #include "win/WinIcon.h"
 #include "win/WinInput.h"
 #include "win/WinLocale.h"

@@ -68,6 +68,13 @@ constexpr Entry kTexts[] = {
     {SystemText::Red, "&Red:", "&Rouge :", "&Rot:"},
     {SystemText::Green, "&Green:", "&Vert :", "&Gr\xC3\xBCn:"},
     {SystemText::Blue, "Bl&ue:", "Ble&u :", "&Blau:"},
+    {SystemText::HelpFileMissing, "Cannot find the %s file.", "Impossible de trouver le fichier %s.",
+     "Die Datei %s wurde nicht gefunden."},
+    {SystemText::HelpFileNotViewable, "The help file %s cannot be shown on this system: its format is not supported.",
+     "Le fichier d'aide %s ne peut pas \xC3\xAAtre affich\xC3\xA9 sur ce syst\xC3\xA8me : "
+     "son format n'y est pas pris en charge.",
+     "Die Hilfedatei %s kann auf diesem System nicht angezeigt werden, da ihr Format nicht "
+     "unterst\xC3\xBCtzt wird."},
 };
 
 // A locale name such as "fr_FR.UTF-8" names the language whose code it starts with.

@@ -1,6 +1,6 @@
 // The layer's own texts (buttons of message boxes and property sheets, the common dialogs' labels
-// and questions) in the user's language: French for a French locale, German for a German one,
-// English for any other. Private to the layer.
+// and questions, the help program's messages) in the user's language: French for a French locale,
+// German for a German one, English for any other. Private to the layer.
 #pragma once
 
 #include <string>
@@ -60,6 +60,9 @@ enum class SystemText {
     Red,
     Green,
     Blue,
+    // the help program
+    HelpFileMissing,  // "%s" is the help file as the program named it
+    HelpFileNotViewable,  // "%s" likewise
 };
 
 // The text in the current language; never null.

@@ -4,15 +4,9 @@
 
 #include <string>
 
+#include "win/WinHelp.h"
 #include "win/WinTypes.h"
 
-constexpr UINT HELP_CONTEXT = 0x0001;
-constexpr UINT HELP_QUIT = 0x0002;
-constexpr UINT HELP_INDEX = 0x0003;
-constexpr UINT HELP_CONTENTS = 0x0003;
-constexpr UINT HELP_HELPONHELP = 0x0004;
-constexpr UINT HELP_CONTEXTPOPUP = 0x0008;
-constexpr UINT HELP_FINDER = 0x000B;
 constexpr DWORD HID_BASE_COMMAND = 0x00010000;
 // The class library's request to the active window (a property sheet's page) for its help; a
 // nonzero answer says it was given.
