@@ -16,12 +16,12 @@
 #include "fliesen/TexturFiles.h"
 #include "fliesen/XorDrawing.h"
 #include "fliesen/Zudedor.h"
-#include "mfc/AfxHelp.h"
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
 #include "win/WinDialog.h"
 #include "win/WinGdiObjects.h"
+#include "win/WinHelp.h"
 #include "win/WinMessage.h"
 #include "win/WinPaint.h"
 #include "win/WinResource.h"
@@ -692,7 +692,7 @@ INT_PTR TileDefinitionDialog::DialogProc(HWND dialog, UINT message, WPARAM wPara
         case kHelpButton: {
             char file[MAX_PATH + 1] = "";
             GetHelpFile(file);
-            mfc::RecordHelpRequest(mfc::HelpRequest{file, HELP_CONTEXT, kHelpContext});
+            WinHelpA(dialog, file, HELP_CONTEXT, kHelpContext);
             return TRUE;
         }
         case IDOK:

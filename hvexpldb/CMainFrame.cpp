@@ -816,7 +816,8 @@ void CMainFrame::OnHelpFile(UINT command)
 {
     const char* file = command == kCmdServiceHelp ? "Service.hlp" : command == kCmdPartnerHelp ? "Partner.hlp" : "Halvo.hlp";
     const std::string& folder = ExploreApp().HostFolder();
-    mfc::RecordHelpRequest(mfc::HelpRequest{folder.empty() ? file : folder + "\\" + file, HELP_CONTENTS, 0});
+    const std::string path = folder.empty() ? file : folder + "\\" + file;
+    ::WinHelpA(m_hWnd, path.c_str(), HELP_CONTENTS, 0);
 }
 
 void CMainFrame::OnWindowHelp() { AfxGetApp()->WinHelp(kFrameHelpContext); }

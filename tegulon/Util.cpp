@@ -7,8 +7,8 @@
 #include "tegulon/FSpiegel.h"
 #include "tegulon/Program.h"
 #include "tegulon/ZudedorBinding.h"
-#include "mfc/AfxHelp.h"
 #include "win/NumberText.h"
+#include "win/WinHelp.h"
 #include "win/WinInput.h"
 #include "win/WinMessageBox.h"
 #include "win/WinWindow.h"
@@ -88,7 +88,9 @@ double PointSegmentDistance(double px, double py, double ax, double ay, double b
 
 void ShowHelp(int32_t context)
 {
-    mfc::RecordHelpRequest(mfc::HelpRequest{Program().helpFile, HELP_CONTEXT, static_cast<DWORD_PTR>(context)});
+    const FSpiegel* editor = Editor();
+    WinHelpA(editor ? editor->GetSafeHwnd() : nullptr, Program().helpFile.c_str(), HELP_CONTEXT,
+             static_cast<ULONG_PTR>(context));
 }
 
 void RememberImportDirectory()

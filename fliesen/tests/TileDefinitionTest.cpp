@@ -8,11 +8,11 @@
 
 #include "TileFixture.h"
 #include "fliesen/TileDefinitionDialog.h"
-#include "mfc/AfxHelp.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDialog.h"
+#include "win/WinHelp.h"
 #include "win/WinMessage.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
@@ -249,10 +249,14 @@ TEST_F(TileDefinition, OpensOverTheOwnerWithTheShownRecordAndHelp)
     SetFliesenPreviewData(shown.data(), static_cast<int32_t>(shown.size()));
 
     EXPECT_EQ(StartFliesenDefDlg(owner, 0), 0);
-    std::vector<mfc::HelpRequest> help;
-    mfc::SetHelpObserver(
-        [](const mfc::HelpRequest& r, void* c) { static_cast<std::vector<mfc::HelpRequest>*>(c)->push_back(r); }, &help);
-    Run({[&](HWND dialog) {
+    std::vector<win::HelpRequest> help;
+    win::SetHelpObserver(
+        [](const win::HelpRequest& r, void* c) { static_cast<std::vector<win::HelpRequest>*>(c)->push_back(r); },
+        &help);
+    HWND shownDialog = nullptr, boxOwner = nullptr;
+    driver.Then([&] {
+        HWND dialog = shownDialog = fliesen::TileDefinition().Window();
+        ASSERT_NE(dialog, nullptr);
         RECT ownRect, dialogRect;
         GetWindowRect(owner, &ownRect);
         GetWindowRect(dialog, &dialogRect);
@@ -265,11 +269,19 @@ TEST_F(TileDefinition, OpensOverTheOwnerWithTheShownRecordAndHelp)
         EXPECT_EQ(Text(dialog, 1004), "2.00");
         EXPECT_EQ(Text(dialog, 2403), "blue.bmp");
         Press(dialog, 9);
-    }});
-    mfc::SetHelpObserver(nullptr, nullptr);
+    });
+    // The engine's help file (beside its fp.ini) is not there: the person is told so over the dialog.
+    driver.Then([&] { boxOwner = GetWindow(driver.FindTopLevel("#32770", "Help"), GW_OWNER); });
+    driver.AnswerMessageBox(IDOK, "Cannot find the " + folder.Windows("fp.hlp") + " file.");
+    driver.Then([&] { Press(fliesen::TileDefinition().Window(), IDOK); });
+    EXPECT_EQ(StartFliesenDefDlg(owner, 1), 1);
+    EXPECT_TRUE(driver.ScriptDone());
+    win::SetHelpObserver(nullptr, nullptr);
+    EXPECT_EQ(boxOwner, shownDialog);
     ASSERT_EQ(help.size(), 1u);
     EXPECT_EQ(help[0].data, 11100u);
     EXPECT_EQ(help[0].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(help[0].window, shownDialog);
     TileRecord expected;
     ASSERT_TRUE(ReadTileRecord(shown.data(), shown.size(), expected));
     const TileRecord record = Built();

@@ -8,6 +8,7 @@
 #include "CatalogueFixture.h"
 #include "TextureFixtures.h"
 #include "hvexpldb/CDBFileDlg.h"
+#include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CRegistryAccess.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "mfc/AfxHelp.h"
@@ -151,6 +152,8 @@ TEST_F(DBFileDialog, F1OnTheDatabasePartsControlsOpensItsHelp)
         ::SetFocus(GetDlgItem(dialog.GetSafeHwnd(), IDC_DBOF_DATABASES));
         driver.PressKey(VK_F1);
     });
+    // No help file is installed beside the test.
+    driver.AnswerMessageBox(IDOK, std::string("Cannot find the ") + ExploreApp().m_pszHelpFilePath + " file.");
     driver.Then([&] {
         EXPECT_EQ(helps, std::vector<DWORD_PTR>{CDBFileDlg::kHelpContext});
         // The file name field belongs to the system dialog, not to the database part.

@@ -170,6 +170,12 @@ protected:
             ids.push_back(GetMenuItemID(sub, item));
         return ids;
     }
+    // Help asked for next finds no `name` in the host's folder, where no help file is installed:
+    // the person is told which file is missing.
+    void AnswerMissingHelp(const char* name)
+    {
+        m_driver.AnswerMessageBox(IDOK, "Cannot find the " + ExploreApp().HostFolder() + "\\" + name + " file.");
+    }
     void Picture(CMainFrame& frame, const std::string& name)
     {
         std::filesystem::create_directories(HVEXPLDB_TEST_PICTURES);
@@ -474,7 +480,9 @@ TEST_F(ExplorerWindow, ContextHelpModeShowsHelpInsteadOfSwitching)
     CMainFrame& frame = Open(0);
     frame.SwitchToCategory(5);
     ExploreApp().SetContextHelpMode(1);
+    AnswerMissingHelp("Halvo.hlp");
     frame.SendMessage(WM_COMMAND, kCmdTextures);
+    EXPECT_TRUE(m_driver.ScriptDone());
     EXPECT_EQ(TheDBManager().Category(), 6) << "still the system files";
     EXPECT_EQ(g_heard.helps, std::vector<int32_t>{2});
     ExploreApp().SetContextHelpMode(0);
@@ -678,7 +686,9 @@ TEST_F(ExplorerWindow, TreeRightClicksOpenLinkMenusAndFoldTheDatabaseFolders)
     EXPECT_FALSE(CDBManager::IsTicked(tree, top));
 
     // Help from the tree names what the frame shows and tells the host.
+    AnswerMissingHelp("Halvo.hlp");
     view.SendMessage(WM_COMMAND, 57670);
+    EXPECT_TRUE(m_driver.ScriptDone());
     EXPECT_EQ(g_heard.helps, std::vector<int32_t>{2});
 }
 
@@ -1317,10 +1327,17 @@ TEST_F(ExplorerWindow, CommandsForHelpAndTheLastFoldersAndTheWindowsLooks)
 
     std::vector<mfc::HelpRequest> helps;
     mfc::SetHelpObserver(KeepHelp, &helps);
+    std::vector<HWND> boxOwners;
+    for (const char* file : {"Service.hlp", "Partner.hlp", "Halvo.hlp", "Halvo.hlp", "Halvo.hlp"}) {
+        m_driver.Then([&] { boxOwners.push_back(::GetWindow(m_driver.FindTopLevel("#32770", "Help"), GW_OWNER)); });
+        AnswerMissingHelp(file);
+    }
     for (UINT command : {kCmdServiceHelp, kCmdPartnerHelp, kCmdHelpContents, kCmdWindowHelp})
         frame.SendMessage(WM_COMMAND, command);
     frame.ListView()->SendMessage(WM_COMMAND, 40022);
     mfc::SetHelpObserver(nullptr, nullptr);
+    EXPECT_TRUE(m_driver.ScriptDone());
+    EXPECT_EQ(boxOwners, std::vector<HWND>(5, frame.GetSafeHwnd())) << "each box over the explorer";
     ASSERT_EQ(helps.size(), 5u);
     auto endsWith = [](const std::string& text, const std::string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;

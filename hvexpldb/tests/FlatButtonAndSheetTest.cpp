@@ -169,7 +169,11 @@ TEST(ExplSheet, F1AndTheHelpButtonAskTheShownPageFirst)
             SendMessageA(sheet.GetSafeHwnd(), WM_HELP, 0, 0);  // F1
             PostMessageA(sheet.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
         });
+        // The application's help file is not installed beside the test.
+        if (!gives)
+            driver.AnswerMessageBox(IDOK, std::string("Cannot find the ") + ExploreApp().m_pszHelpFilePath + " file.");
         sheet.DoModal();
+        EXPECT_TRUE(driver.ScriptDone());
         EXPECT_EQ(page.asked, 2) << (gives ? "a page with help" : "a page without");
         if (gives)
             EXPECT_EQ(sheetHelps, 0) << "the page's help only";

@@ -351,6 +351,18 @@ TEST_F(EditorTest, EscapeClosesAPolygonButDiscardsARectangle)
     EXPECT_TRUE(editor.IsButtonPressed("PolyBereich"));
 }
 
+TEST_F(EditorTest, HelpSaysOverTheEditorThatTheEnginesHelpFileIsMissing)
+{
+    FSpiegel& editor = StartAndOpen();
+    HWND owner = nullptr;
+    driver.Then([&] { owner = GetWindow(driver.FindTopLevel("#32770", "Help"), GW_OWNER); });
+    // The help file lies beside the engine's settings file, where this test installed none.
+    driver.AnswerMessageBox(IDOK, "Cannot find the " + WindowsFolder("engine\\fp.hlp") + " file.");
+    Command(ID_HELP_CONTENTS);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(owner, editor.GetSafeHwnd());
+}
+
 TEST_F(EditorTest, WithOnlyGuideLinesTheSaveButtonIsOffWhileTheMenuSaves)
 {
     // An element without an outline has no area at all.

@@ -342,12 +342,21 @@ TEST_F(Classes, HostPagesJoinAndGoBackToTheirParents)
             static_cast<std::vector<mfc::HelpRequest>*>(context)->push_back(request);
         },
         &requests);
+    const auto& setup = host.exports.setup;
+    setup.HalvoDlgSetStartOptions(setup.GetHalvoTyp(), nullptr, nullptr, "C:\\Halvo\\Halvo.hlp");
     dialog->SelectTab(0);
+    // The help file is not installed: the person hears it over the dialog.
+    HWND boxOwner = nullptr;
+    driver.Then([&] { boxOwner = GetWindow(driver.FindTopLevel("#32770", "Help"), GW_OWNER); });
+    driver.AnswerMessageBox(IDOK, "Cannot find the C:\\Halvo\\Halvo.hlp file.");
     SendMessageA(dialog->m_hWnd, WM_COMMAND, ID_HELP, 0);
     mfc::SetHelpObserver(nullptr, nullptr);
+    setup.HalvoDlgSetStartOptions(setup.GetHalvoTyp(), nullptr, nullptr, "");
+    EXPECT_EQ(boxOwner, dialog->m_hWnd);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].helpFile, std::string(host.exports.setup.GetHelpPath()));
+    EXPECT_EQ(requests[0].helpFile, "C:\\Halvo\\Halvo.hlp");
     EXPECT_EQ(requests[0].data, DWORD_PTR(HID_BASE_RESOURCE + kDialog));
+    EXPECT_EQ(requests[0].window, dialog->m_hWnd);
 
     dialog->CleanUpDlg(1);
     for (int i = 0; i < kMaxJoinedPages; ++i) {

@@ -39,17 +39,6 @@ void Replace(LPCSTR& field, LPCSTR text)
     field = Copy(text);
 }
 
-struct HelpHook {
-    mfc::HelpObserver observer = nullptr;
-    void* context = nullptr;
-};
-
-HelpHook& TheHelpHook()
-{
-    static HelpHook hook;
-    return hook;
-}
-
 std::vector<std::string>& Arguments()
 {
     static std::vector<std::string> arguments;
@@ -113,18 +102,6 @@ std::string FileTitle(const std::string& path)
 }  // namespace
 
 namespace mfc {
-
-void SetHelpObserver(HelpObserver observer, void* context)
-{
-    TheHelpHook().observer = observer;
-    TheHelpHook().context = context;
-}
-
-void RecordHelpRequest(const HelpRequest& request)
-{
-    if (HelpHook& hook = TheHelpHook(); hook.observer)
-        hook.observer(request, hook.context);
-}
 
 void SetCommandLine(std::vector<std::string> arguments) { Arguments() = std::move(arguments); }
 
@@ -363,7 +340,13 @@ void CWinApp::DoWaitCursor(int code)
 
 void CWinApp::WinHelp(DWORD_PTR data, UINT command)
 {
-    mfc::RecordHelpRequest(mfc::HelpRequest{m_pszHelpFilePath ? m_pszHelpFilePath : "", command, data});
+    // The window the person asked from, as for the application's message boxes: a box the help
+    // program shows belongs to it.
+    HWND window = ::GetActiveWindow();
+    if (!window)
+        if (CWnd* main = GetMainWnd())
+            window = main->m_hWnd;
+    ::WinHelpA(window, m_pszHelpFilePath ? m_pszHelpFilePath : "", command, data);
 }
 
 void CWinApp::OnHelp()

@@ -140,21 +140,55 @@ TEST(MessageBoxes, TheApplicationsTitleAndIconsByKind)
     AfxMessageBox(IDS_APP_ONLY);
 }
 
-TEST(Help, RequestsAreRecordedForTheHook)
+TEST(Help, TheHelpFileGoesToTheHelpProgramForTheActiveWindowElseTheMainWindow)
 {
+    win::testing::Driver driver;
     TestApp app;
     std::free(const_cast<char*>(app.m_pszHelpFilePath));
     app.m_pszHelpFilePath = strdup("Z:\\Halvo\\Halvo.hlp");
     std::vector<mfc::HelpRequest> requests;
     mfc::SetHelpObserver([](const mfc::HelpRequest& r, void* c) { static_cast<std::vector<mfc::HelpRequest>*>(c)->push_back(r); },
                          &requests);
+    CWnd main, active;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(
+        active.CreateEx(0, nullptr, "Active", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    // The file is not installed: each request shows the box that says so, over the window asked from.
+    std::vector<HWND> owners;
+    const auto expectBox = [&] {
+        driver.Then([&] { owners.push_back(::GetWindow(driver.FindTopLevel("#32770", "Help"), GW_OWNER)); });
+        driver.AnswerMessageBox(IDOK, "Cannot find the Z:\\Halvo\\Halvo.hlp file.");
+    };
+    expectBox();
     app.WinHelp(42, HELP_CONTEXT);
+    expectBox();
+    main.WinHelp(43);  // a window's help is the application's
+    expectBox();
     app.OnCmdMsg(ID_HELP, CN_COMMAND, nullptr, nullptr);  // ID_HELP without an active dialog: the index
+    driver.DeactivateApplication();
+    expectBox();
+    app.WinHelp(44, HELP_CONTEXT);
+    app.m_pMainWnd = nullptr;
+    driver.DeactivateApplication();  // the box gave the main window the activation back
+    app.WinHelp(45, HELP_CONTEXT);  // nobody to show it to
     mfc::SetHelpObserver(nullptr, nullptr);
-    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(owners, (std::vector<HWND>{active.m_hWnd, active.m_hWnd, active.m_hWnd, main.m_hWnd}));
+    ASSERT_EQ(requests.size(), 5u);
     EXPECT_EQ(requests[0].helpFile, "Z:\\Halvo\\Halvo.hlp");
     EXPECT_EQ(requests[0].data, 42u);
-    EXPECT_EQ(requests[1].command, HELP_INDEX);
+    EXPECT_EQ(requests[1].data, 43u);
+    EXPECT_EQ(requests[2].command, HELP_INDEX);
+    EXPECT_EQ(requests[3].window, main.m_hWnd);
+    EXPECT_EQ(requests[4].window, nullptr);
+    EXPECT_EQ(driver.MessageBoxes().size(), 4u);
+    main.DestroyWindow();
+    active.DestroyWindow();
+}
+
+TEST(NewMode, TheModeSetIsTheModeQueried)
+{
     EXPECT_EQ(_set_new_mode(1), 0);
     EXPECT_EQ(_query_new_mode(), 1);
     _set_new_mode(0);

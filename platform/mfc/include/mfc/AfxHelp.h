@@ -1,8 +1,6 @@
-// Help requests. There is no help viewer here: WinHelp records each request, and tests (or a
-// program that shows help its own way) read them through an observer.
+// The class library's help: ids of help topics and the request to a window for its help. The
+// help program itself, its commands and its observer are the window system's (win/WinHelp.h).
 #pragma once
-
-#include <string>
 
 #include "win/WinHelp.h"
 #include "win/WinTypes.h"
@@ -15,15 +13,8 @@ constexpr DWORD HID_BASE_RESOURCE = 0x00020000;
 
 namespace mfc {
 
-struct HelpRequest {
-    std::string helpFile;  // the application's help file (a Windows path)
-    UINT command = 0;  // HELP_CONTEXT, HELP_INDEX...
-    DWORD_PTR data = 0;  // the context id for HELP_CONTEXT
-};
-
-using HelpObserver = void (*)(const HelpRequest& request, void* context);
-// Null removes the observer.
-void SetHelpObserver(HelpObserver observer, void* context);
-void RecordHelpRequest(const HelpRequest& request);
+using HelpRequest = win::HelpRequest;
+using HelpObserver = win::HelpObserver;
+using win::SetHelpObserver;
 
 }  // namespace mfc

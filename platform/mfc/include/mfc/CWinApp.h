@@ -45,7 +45,8 @@ public:
     virtual int DoMessageBox(LPCSTR prompt, UINT type, UINT helpId);
     // 1 shows the wait cursor (counted), -1 ends one, 0 shows it again when counted.
     virtual void DoWaitCursor(int code);
-    // Help: the request is recorded (mfc/AfxHelp.h), there is no help viewer.
+    // Help: the help program (WinHelpA) with m_pszHelpFilePath, for the active window of the
+    // thread, else the main window.
     virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
 
     // Settings: with a registry key, values of the key "Software\<key>\<profile name>\<section>" of
