@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -43,7 +44,7 @@ protected:
         if (!VirtualDisplay::Installed(GetParam()))
             GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/setup installs them): the runner's display test "
                             "needs an X server";
-        for (const char* tool : {"xdotool", "xwd", "convert"})
+        for (const char* tool : {"xdotool", "xwd", "convert", "import"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         m_display = &VirtualDisplay::Shared(GetParam());
@@ -53,9 +54,10 @@ protected:
     const VirtualDisplay& Display() const { return *m_display; }
 
     // Runs the runner with `arguments` on the display while a person waits for the dialog whose
-    // title matches `title` and does `actions` (xdotool commands).
+    // title matches `title` and does `actions` (xdotool commands). `environment` ("NAME=VALUE ...")
+    // is the runner's besides the test's own.
     ShownRun Show(const std::string& arguments, const std::string& title, const std::vector<std::string>& actions,
-                  const std::string& screenshot)
+                  const std::string& screenshot, const std::string& environment = "")
     {
         const std::string on = "DISPLAY=" + Display().Name() + " ";
         ShownRun shown;
@@ -76,8 +78,9 @@ protected:
         // The runner keeps its registry in its output folder, apart from the tests that run beside.
         char folder[] = "/tmp/hvdlg-host-show-XXXXXX";
         const std::string out = mkdtemp(folder) ? folder : testing::TempDir();
-        shown.ran = RunCommand("env -u HALVO_CONFIG_DIR timeout 90 " + std::string(HVDLG_HOST_PROGRAM) + " --out " + out +
-                               " --show --display " + Display().Name() + " " + arguments + " 2>&1");
+        shown.ran = RunCommand("env -u HALVO_CONFIG_DIR " + environment + " timeout 90 " +
+                               std::string(HVDLG_HOST_PROGRAM) + " --out " + out + " --show --display " +
+                               Display().Name() + " " + arguments + " 2>&1");
         RunCommand("rm -rf " + out);
         person.join();
         return shown;
@@ -149,6 +152,42 @@ TEST_P(RunnerOnADisplay, ARefusedHeightGivesTheKeyboardBackToItsField)
     EXPECT_NE(first, std::string::npos) << run.ran.output;
     EXPECT_EQ(run.ran.output.find(refused, first + 1), std::string::npos) << run.ran.output;
     EXPECT_EQ(run.ran.output.find("X Error"), std::string::npos) << run.ran.output;
+}
+
+TEST_P(RunnerOnADisplay, AideNamesTheHelpFileThatIsNotInstalled)
+{
+    // The host installs no help file beside its program. "Aide" (349, 62, 50 x 14 dialog units of
+    // the title block's 406 x 239) is clicked at its middle, found in the client area's pixels as the
+    // dialog's font makes them. The box that comes up speaks the person's language and names the
+    // file; Return closes it, Escape the dialog. The screen is read with import: xwd leaves message
+    // boxes black under openbox where the screen shows them.
+    const std::string shot =
+        std::string(CAPTURE_FOLDER) + "/hvdlg-host-show-titleblock-help-" + x11test::NameOf(GetParam()) + ".png";
+    const std::string box =
+        std::string(CAPTURE_FOLDER) + "/hvdlg-host-show-help-box-" + x11test::NameOf(GetParam()) + ".png";
+    const std::string clickAide =
+        "exec --sync sh -c 'eval $(xdotool search --onlyvisible --name cartouche getwindowgeometry --shell); "
+        "xdotool mousemove --window $WINDOW $((WIDTH * 374 / 406)) $((HEIGHT * 69 / 239)) click 1'";
+    const std::string capture = "exec --sync sh -c 'import -window root " + shot + "; import -window " +
+                                "$(xdotool search --onlyvisible --name ^Aide$ | head -n 1) " + box + "'";
+    RunCommand("rm -f " + box);
+    const ShownRun run = Show("--titleblock", "cartouche",
+                              {clickAide, "search --sync --onlyvisible --name '^Aide$' windowfocus --sync %1",
+                               "sleep 0.5", capture, "key Return", "key Escape"},
+                              "", "LC_ALL=fr_FR.UTF-8");
+    EXPECT_EQ(run.ran.status, 0) << run.ran.output;
+    ASSERT_EQ(run.actions.size(), 6u);
+    EXPECT_EQ(run.actions[1], 0) << "no help box came up\n" << run.ran.output;
+    const std::regex told("--titleblock: report: Impossible de trouver le fichier Z:\\\\[^\n]*\\\\Halvo\\.hlp\\.\n");
+    EXPECT_TRUE(std::regex_search(run.ran.output, told)) << run.ran.output;
+    EXPECT_NE(run.ran.output.find("--titleblock: result 0\n"), std::string::npos) << run.ran.output;
+    // The box was painted: its face is light, and its text and icon dark on it.
+    std::istringstream tones(
+        RunCommand("convert " + box + " -colorspace Gray -format '%[fx:mean] %[fx:minima]' info:").output);
+    double mean = 0, darkest = 1;
+    ASSERT_TRUE(tones >> mean >> darkest) << "no picture of the box at " << box;
+    EXPECT_GT(mean, 0.5);
+    EXPECT_LT(darkest, 0.3);
 }
 
 // The lines "<element>: result <n>" of a run, in order.
