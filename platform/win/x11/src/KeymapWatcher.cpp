@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <utility>
 
 // Last: Xlib's macros would rename names in the headers above.
 #include <X11/Xlib.h>

@@ -990,9 +990,12 @@ struct PresenterState : detail::DisplayLink {
         KeySym plain = SymbolInGroup(key.keycode, group, 0);
         KeySym keypad = SymbolInGroup(key.keycode, group, 1);
         // Another program may have bound the key for this one press and taken the binding back
-        // before the press is read here: the press types what the key was bound to then.
+        // before the press is read here: the press types what the key was bound to then. A press
+        // another program sent straight to the window (or the input method's composed one) is no
+        // press of the keyboard the display records.
         std::optional<std::vector<unsigned long>> bound;
-        if (key.type == KeyPress && key.keycode != 0 && (plain == NoSymbol || keymapWatcher.Rebound(key.keycode)))
+        if (key.type == KeyPress && key.keycode != 0 && !key.send_event &&
+            (plain == NoSymbol || keymapWatcher.Rebound(key.keycode)))
             bound = keymapWatcher.SymbolsOfPress(key.keycode, static_cast<uint32_t>(key.time));
         if (bound) {
             plain = x11::SymbolOfKey(*bound, group, false, false);
