@@ -170,19 +170,7 @@ void KeyBoundForOnePressToCharacter(benchmark::State& state)
     Screen* screen = TheScreen(state);
     if (!screen)
         return;
-    // A key that types nothing in the layout, as the typing tool picks one.
-    int first = 0, last = 0, perKey = 0;
-    XDisplayKeycodes(screen->pointer, &first, &last);
-    KeySym* map = XGetKeyboardMapping(screen->pointer, static_cast<KeyCode>(first), last - first + 1, &perKey);
-    KeyCode spare = 0;
-    for (int key = last; key >= first && !spare; --key) {
-        bool empty = true;
-        for (int i = 0; i < perKey; ++i)
-            empty = empty && map[(key - first) * perKey + i] == NoSymbol;
-        if (empty)
-            spare = static_cast<KeyCode>(key);
-    }
-    XFree(map);
+    const auto spare = static_cast<KeyCode>(x11test::SpareKeycode(screen->server.Name()));
     if (!spare) {
         state.SkipWithError("every key of the display's keyboard types something");
         return;

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "VirtualDisplay.h"
+#include "testsupport/OpenDescriptors.h"
 
 // Last: Xlib's macros would rename names in the headers above.
 #include <X11/Xlib.h>
@@ -27,18 +26,6 @@ namespace {
 using win::x11::KeymapWatcher;
 using x11test::Desktop;
 using x11test::VirtualDisplay;
-using Symbols = std::vector<unsigned long>;
-
-int OpenDescriptors()
-{
-    int count = 0;
-    if (DIR* folder = opendir("/proc/self/fd")) {
-        while (readdir(folder))
-            ++count;
-        closedir(folder);
-    }
-    return count;
-}
 
 // Two programs on the display besides the watcher's, each with a window that takes keys, and a
 // third that types: it binds a key the layout leaves free for one press, as a typing tool does.
@@ -65,7 +52,7 @@ protected:
         }
         m_typist = XOpenDisplay(m_server->Name().c_str());
         ASSERT_NE(m_typist, nullptr);
-        m_spare = SpareKey();
+        m_spare = static_cast<KeyCode>(x11test::SpareKeycode(m_server->Name()));
         ASSERT_NE(m_spare, 0) << "every key of the display's keyboard types something";
     }
 
@@ -84,23 +71,6 @@ protected:
         Display* display = nullptr;
         Window window = 0;
     };
-
-    KeyCode SpareKey()
-    {
-        int first = 0, last = 0, perKey = 0;
-        XDisplayKeycodes(m_typist, &first, &last);
-        KeySym* map = XGetKeyboardMapping(m_typist, static_cast<KeyCode>(first), last - first + 1, &perKey);
-        KeyCode spare = 0;
-        for (int key = last; key >= first && !spare; --key) {
-            bool empty = true;
-            for (int i = 0; i < perKey; ++i)
-                empty = empty && map[(key - first) * perKey + i] == NoSymbol;
-            if (empty)
-                spare = static_cast<KeyCode>(key);
-        }
-        XFree(map);
-        return spare;
-    }
 
     // The typist gives the peer's window the keyboard, types `symbol` through the spare key and
     // takes the binding back; the peer reads the press. Its time, or 0 when none came.
@@ -185,7 +155,7 @@ TEST_F(KeymapWatcherTest, ARefusalAtStartLeavesTheKeysToTheDisplaysMapAtOnce)
     cases[4].own = kNobodysWindow;
 
     for (const Case& c : cases) {
-        const int open = OpenDescriptors();
+        const int open = test_support::OpenDescriptors();
         {
             KeymapWatcher watcher(c.faults);
             EXPECT_FALSE(watcher.Start(m_server->Name(), c.own ? c.own : m_program.window)) << c.what;
@@ -197,7 +167,7 @@ TEST_F(KeymapWatcherTest, ARefusalAtStartLeavesTheKeysToTheDisplaysMapAtOnce)
                 EXPECT_EQ(watcher.SymbolsOfPress(m_spare, time), std::nullopt) << c.what;
             EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200)) << c.what;
         }
-        EXPECT_EQ(OpenDescriptors(), open) << c.what << ": a connection or descriptor was left open";
+        EXPECT_EQ(test_support::OpenDescriptors(), open) << c.what << ": a connection or descriptor was left open";
     }
 }
 
