@@ -1101,6 +1101,15 @@ TEST_F(ExplorerWindow, TheComputersRootIsPutInAnewOnItsFirstOpeningAndByF5)
     EXPECT_TRUE(child(drive, "Deux")) << "a folder made since";
     EXPECT_TRUE(drives());
     EXPECT_EQ(view.Root(kListObjects), objects);
+
+    // On the drive, the first letters of a folder's name move to it, and the list shows it.
+    std::filesystem::create_directories(m_files.Posix("disque/Deux/Dedans"));
+    tree.Expand(drive, TVE_EXPAND);
+    tree.SelectItem(drive);
+    ::SetFocus(tree.GetSafeHwnd());
+    m_driver.Type("de");
+    EXPECT_EQ(tree.GetSelectedItem(), child(drive, "Deux"));
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Dedans"});
     win::SetDriveRoot('Q', "");
 }
 
