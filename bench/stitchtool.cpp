@@ -5,10 +5,9 @@
 // starting field of view of 50 degrees unless told), equalises every shot, renders a sphere
 // (--360) or a cylinder in tiles with sharpening, band by band of rows coded into the JPEG as they
 // come (the panorama is never whole in memory), and writes the file. A set that is not a full turn
-// is rendered only where its shots reach. Standard output: "result N" (the kernel's: 2 failed),
-// then one line per input image in input order with its camera (angles in degrees, focal length in
-// pixels of the input image, rotation row by row), or "unplaced". Progress and the time of each
-// phase ("phase NAME: S s") go to standard error. Exit status 0 when the panorama was written.
+// is rendered only where its shots reach. `stitchtool --help` tells the options, what is printed
+// and what the result codes mean (kUsage below). Progress and the time of each phase ("phase NAME:
+// S s") go to standard error.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -40,6 +39,8 @@
 #include "stitch/CtvMosaic.h"
 #include "win/WinPath.h"
 #include "win/WinTime.h"
+
+#include "StitchReport.h"
 
 namespace {
 
@@ -105,10 +106,33 @@ private:
     int preparedShots = 0;
 };
 
+constexpr char kSynopsis[] = "usage: stitchtool [--360] [--fov DEG | --focal PX] [--width PX] IMAGEDIR OUT.jpg\n";
+constexpr char kUsage[] =
+    "       stitchtool --help\n"
+    "Stitches the images of IMAGEDIR, in name order, as the panorama wizard does, and writes the\n"
+    "panorama to OUT.jpg: a sphere with --360, else a cylinder.\n"
+    "  --360        the images go round a full turn\n"
+    "  --fov DEG    the starting field of view across an image (50 unless told)\n"
+    "  --focal PX   the starting focal length, in pixels of the images\n"
+    "  --width PX   the panorama's width (its full resolution unless told)\n"
+    "Standard output: \"result N (what it means)\", then a line per image in name order, either\n"
+    "\"shot NAME yaw Y pitch P roll R focal F k K rot R00 R01 .. R22\" (the camera's heading,\n"
+    "elevation and roll in degrees, its focal length in pixels of the image, its distortion\n"
+    "coefficient and its world-to-camera rotation row by row) or \"shot NAME unplaced\".\n"
+    "Standard error: progress, the time of each phase, and why a stitch failed.\n";
+constexpr char kExitStatus[] =
+    "exit status: 0 the panorama was written; 1 it was not (the reason on standard error); 2 the\n"
+    "command line was wrong.\n";
+
+int Help()
+{
+    std::printf("%s%s%s%s", kSynopsis, kUsage, kStitchResultCodes, kExitStatus);
+    return 0;
+}
+
 int Usage(const char* reason)
 {
-    std::fprintf(stderr, "stitchtool: %s\nusage: stitchtool [--360] [--fov DEG | --focal PX] [--width PX] IMAGEDIR OUT.jpg\n",
-        reason);
+    std::fprintf(stderr, "stitchtool: %s\n%s(stitchtool --help tells more)\n", reason, kSynopsis);
     return 2;
 }
 
@@ -182,21 +206,6 @@ void CropToShots(const CtvMosaic& mosaic, CstRenderingData& settings)
     settings.cropHeight = y1 - y0;
 }
 
-const char* DescribeVerdict(CstStitchingComputationAuto::Verdict verdict)
-{
-    using Verdict = CstStitchingComputationAuto::Verdict;
-    switch (verdict) {
-    case Verdict::kTrusted: return "";
-    case Verdict::kImplausibleLens: return ": the focal length found is no lens's";
-    case Verdict::kStackedShots: return ": two shots came out on one rotation (the same picture twice?)";
-    case Verdict::kLinkDisagrees: return ": a pair's own matches disagree with the cameras";
-    case Verdict::kUnmatchedShots: return ": some shots hold to the others only where no image matched";
-    case Verdict::kOpenLoop: return ": the shots go round a full turn, but the images do not close it";
-    case Verdict::kNothingMatched: return ": no two of the images matched";
-    }
-    return "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -209,7 +218,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--360") {
+        if (arg == "--help" || arg == "-h") {
+            return Help();
+        } else if (arg == "--360") {
             full = true;
         } else if (arg == "--fov" || arg == "--focal" || arg == "--width") {
             double value;
@@ -277,31 +288,26 @@ int main(int argc, char** argv)
     phases.Print(Clock::now());
     std::fprintf(stderr, "stitching: %.3f s\n", Since(stitching));
 
-    std::printf("result %d\n", result);
-    for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next()) {
+    PrintStitchResult(result);
+    int imageCount = 0;
+    for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next(), ++imageCount) {
         const std::string file = it.Get()->GetImageFile().ToStdString();
         const std::string name = file.substr(file.find_last_of("\\/") + 1);
         CtvCameraParameters camera;
         if (!stitch->shots.contains(it.GetId()) || it.Get()->GetMark() == 0
-            || !it.Get()->GetCamera().GetParameters(camera, -1)) {
-            std::printf("shot %s unplaced\n", name.c_str());
-            continue;
-        }
-        const CtvMatrix33& r = camera.rotation;
-        // Heading about the vertical axis, then elevation, then roll about the view: the angles of
-        // the camera-to-world rotation.
-        CtvVect3<double> angles;
-        r.Transpose().GetAngles(5, angles);  // Ry(yaw) Rx(pitch) Rz(roll)
-        const double pitch = angles.x, yaw = angles.y, roll = angles.z;
-        std::printf("shot %s yaw %.6f pitch %.6f roll %.6f focal %.6f k %.9f rot %.9f %.9f %.9f %.9f %.9f %.9f %.9f "
-                    "%.9f %.9f\n",
-            name.c_str(), yaw * 180 / kPi, pitch * 180 / kPi, roll * 180 / kPi, camera.focal,
-            camera.radialDistortion, r.m00, r.m01, r.m02, r.m10, r.m11, r.m12, r.m20, r.m21, r.m22);
+            || !it.Get()->GetCamera().GetParameters(camera, -1))
+            PrintUnplacedShot(name);
+        else
+            PrintPlacedShot(name, camera);
     }
     std::fflush(stdout);
-    if (result == 1 || result == 2) {
-        std::fprintf(stderr, "stitchtool: the stitch failed with result %d%s\n", result,
-            DescribeVerdict(engine.GetLastVerdict()));
+    if (result == 1) {
+        std::fprintf(stderr, "stitchtool: the stitch was cancelled\n");
+        return 1;
+    }
+    if (result == 2) {
+        std::fprintf(stderr, "stitchtool: the stitch failed with result 2: %s\n",
+            DescribeStitchFailure(engine.GetLastVerdict(), imageCount).c_str());
         return 1;
     }
 
