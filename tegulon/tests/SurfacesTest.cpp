@@ -27,8 +27,12 @@ protected:
     static void SetUpTestSuite()
     {
         s_plans = new win::TemporaryFolder;
-        test_support::RunTool(std::string(ZUDEDOR_HOST_PROGRAM) + " " + SourceFile("testdata/zudedor/wall-with-window.txt") +
-                              " " + s_plans->PosixPath() + " > /dev/null");
+        // A runtime folder of its own: an editor open elsewhere on the machine would otherwise
+        // make the engine refuse to start a second one, and no plan would be written.
+        std::filesystem::create_directories(s_plans->Posix("runtime"));
+        test_support::RunTool("XDG_RUNTIME_DIR='" + s_plans->Posix("runtime") + "' " + ZUDEDOR_HOST_PROGRAM + " " +
+                              SourceFile("testdata/zudedor/wall-with-window.txt") + " " + s_plans->PosixPath() +
+                              " > /dev/null");
     }
     static void TearDownTestSuite()
     {
