@@ -594,6 +594,20 @@ write w.mdb id=99
     frame.SendMessage(WM_COMMAND, kCmdDefineFilter);
     EXPECT_EQ(shown, "Table r*");
     EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Table ronde"});
+
+    // No filter serves the textures: the host's call opens no dialog with nothing to choose,
+    // and the objects' filter stays on.
+    frame.SwitchToCategory(1);
+    bool opened = false;
+    m_driver.Then([&] {
+        opened = true;
+        PostMessageA(GetActiveWindow(), WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_FALSE(frame.DefineFilter(&m_host));
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(TheDBManager().FilterEnabled());
+    frame.SwitchToCategory(0);
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Table ronde"});
 }
 
 TEST_F(ExplorerWindow, ReloadEmptiesTheTreesAndRebuildsBarAndMenuOnce)
