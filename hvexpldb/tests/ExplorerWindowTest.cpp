@@ -1103,17 +1103,18 @@ TEST_F(ExplorerWindow, TheComputersRootIsPutInAnewOnItsFirstOpeningAndByF5)
     EXPECT_TRUE(drives());
     EXPECT_EQ(view.Root(kListObjects), objects) << "the folder roots stay";
 
-    // F5 puts it in anew with the drives as they are now.
+    // F5 puts it in anew with the drives as they are now; the person stays in the objects.
     std::filesystem::create_directories(m_files.Posix("disque/Deux"));
+    std::filesystem::create_directories(m_files.Posix("objets/Lampes"));
     tree.SelectItem(objects);
     ::SetFocus(tree.GetSafeHwnd());
     m_driver.PressKey(VK_F5);
     EXPECT_NE(view.ComputerRoot(), computer);
-    EXPECT_EQ(tree.GetSelectedItem(), view.ComputerRoot());
+    EXPECT_EQ(tree.GetSelectedItem(), objects);
     drive = child(view.ComputerRoot(), "Q:");
     ASSERT_TRUE(drive);
     EXPECT_TRUE(child(drive, "Deux")) << "a folder made since";
-    EXPECT_TRUE(drives());
+    EXPECT_EQ(Labels(*frame.ListView()), (std::vector<std::string>{"Chaises", "Lampes", "Tables"})) << "listed anew";
     EXPECT_EQ(view.Root(kListObjects), objects);
 
     // On the drive, the first letters of a folder's name move to it, and the list shows it.
@@ -1124,6 +1125,22 @@ TEST_F(ExplorerWindow, TheComputersRootIsPutInAnewOnItsFirstOpeningAndByF5)
     m_driver.Type("de");
     EXPECT_EQ(tree.GetSelectedItem(), child(drive, "Deux"));
     EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Dedans"});
+
+    // On a drive, F5 finds the folder again below the new root, with what was made since.
+    HTREEITEM inside = child(child(drive, "Deux"), "Dedans");
+    ASSERT_TRUE(inside);
+    tree.SelectItem(inside);
+    std::filesystem::create_directories(m_files.Posix("disque/Deux/Dedans/Plus"));
+    m_driver.PressKey(VK_F5);
+    inside = child(child(child(view.ComputerRoot(), "Q:"), "Deux"), "Dedans");
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(tree.GetSelectedItem(), inside);
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Plus"});
+    // A folder gone from the disk since leaves the person in the nearest one still there.
+    std::filesystem::remove_all(m_files.Posix("disque/Deux/Dedans"));
+    m_driver.PressKey(VK_F5);
+    EXPECT_EQ(tree.GetSelectedItem(), child(child(view.ComputerRoot(), "Q:"), "Deux"));
+    EXPECT_TRUE(Labels(*frame.ListView()).empty());
     win::SetDriveRoot('Q', "");
 }
 
