@@ -171,10 +171,19 @@ bool CExTreeView::IsWithin(HTREEITEM item, HTREEITEM ancestor) const
     return false;
 }
 
-void CExTreeView::RebuildComputer()
+void CExTreeView::RebuildComputer(bool keepPlace)
 {
     CTreeCtrl& tree = GetTreeCtrl();
     const DWORD_PTR mark = m_computer ? tree.GetItemData(m_computer) : 0;
+    // Where the person was: an item of the folder roots outlives the rebuild; one on the drives
+    // goes with the old root and is found again by the names leading to it.
+    HTREEITEM kept = keepPlace ? tree.GetSelectedItem() : nullptr;
+    std::vector<std::string> names;
+    if (kept && m_computer && IsWithin(kept, m_computer)) {
+        for (HTREEITEM item = kept; item && item != m_computer; item = tree.GetParentItem(item))
+            names.insert(names.begin(), static_cast<LPCSTR>(tree.GetItemText(item)));
+        kept = nullptr;
+    }
     // The folders last visited on the drives go with the old root; the new one stands for them.
     for (HTREEITEM& last : m_lastVisited)
         if (last && IsWithin(last, m_computer))
@@ -191,10 +200,28 @@ void CExTreeView::RebuildComputer()
     for (HTREEITEM& last : m_lastVisited)
         if (!last)
             last = m_computer;
-    if (tree.GetSelectedItem() == m_computer)
+    const HTREEITEM place = kept ? kept : FollowNames(m_computer, names);
+    if (tree.GetSelectedItem() == place)
         ApplySelection();
     else
-        tree.SelectItem(m_computer);
+        tree.SelectItem(place);
+}
+
+HTREEITEM CExTreeView::FollowNames(HTREEITEM from, const std::vector<std::string>& names)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM reached = from;
+    for (const std::string& name : names) {
+        // Opening a folder reads its children's own levels, so the next name can be looked for.
+        tree.Expand(reached, TVE_EXPAND);
+        HTREEITEM child = tree.GetChildItem(reached);
+        while (child && name != static_cast<LPCSTR>(tree.GetItemText(child)))
+            child = tree.GetNextSiblingItem(child);
+        if (!child)
+            break;
+        reached = child;
+    }
+    return reached;
 }
 
 void CExTreeView::BuildFileSystemTree()
@@ -623,7 +650,7 @@ void CExTreeView::OnRefresh()
     else if (mark == kMaterialsFolderMark)
         BuildFolderRoot(app.MaterialsFolder(), app.AlternativePaths(3), mark, kListMaterials);
     else
-        RebuildComputer();  // the file-system tree: its drives anew, its folder roots as they are
+        RebuildComputer(true);  // the file-system tree: its drives anew, its folder roots as they are
     AfxGetApp()->DoWaitCursor(-1);
 }
 

@@ -118,7 +118,12 @@ private:
     HTREEITEM InsertComputer(DWORD_PTR mark);
     // Puts "Poste de travail" in again with its mark, its drives listed below it, opened and
     // selected: its first opening, and the refresh of a tree without a "Fichier système" root.
-    void RebuildComputer();
+    // With `keepPlace` (the refresh) the selection stays where the person was instead: an item
+    // outside the computer's root is kept, one on a drive is found again by its names.
+    void RebuildComputer(bool keepPlace = false);
+    // The item reached from `from` down the children named by `names`, each level opened on the
+    // way; where a name is no longer there, the last item reached.
+    HTREEITEM FollowNames(HTREEITEM from, const std::vector<std::string>& names);
     bool IsWithin(HTREEITEM item, HTREEITEM ancestor) const;
     const SpecialRoot* SpecialRootOf(HTREEITEM item) const;
     bool RouteToUser(uint32_t slot, NMHDR* header, LRESULT* result);

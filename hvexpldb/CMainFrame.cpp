@@ -934,9 +934,11 @@ void CMainFrame::OnDefineFilter() { DefineFilter(this); }
 
 bool CMainFrame::DefineFilter(CWnd* parent)
 {
-    const int category = TheDBManager().Category();
-    if (category < 1 || category > 5)
+    // A category no filter serves has nothing to choose in the dialog, and what its OK would do
+    // (switching the filter off and on again) is refused there, so the filter would end up off.
+    if (!CategoryHasFilter())
         return false;
+    const int category = TheDBManager().Category();
     CDBFilterDlg dialog(static_cast<int16_t>(CDBManager::CategoryItemKind(category)), parent);
     dialog.DoModal();
     if (!dialog.Applied())

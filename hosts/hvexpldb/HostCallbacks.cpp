@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "DatabaseObjectShape.h"
 #include "ObjectPreview.h"
 #include "win/WinBitmap.h"
 #include "win/WinPaint.h"
@@ -243,9 +244,13 @@ HWND OnShowDatabasePreview(const DBItemId* item, HWND window, const RECT* rect, 
 {
     Call("record.showPreview").Item("item", item).Rect("rect", rect).Number("reserved", reserved);
     RemovePreview();
-    // A database item has no file of its own here: the preview shows an empty scene.
+    // The item is read from its database through the library; one without a shape shows an
+    // empty scene.
+    hvrender::ObjectFileContent shape;
+    const bool drawn = item && TheRecord().library && DatabaseObjectShape(*TheRecord().library, *item, shape);
     if (rect && ParentOf(window))
-        TheRecord().preview = CreateFilePreview(ParentOf(window), *rect, "");
+        TheRecord().preview = drawn ? CreateContentPreview(ParentOf(window), *rect, shape)
+                                    : CreateFilePreview(ParentOf(window), *rect, "");
     return TheRecord().preview;
 }
 

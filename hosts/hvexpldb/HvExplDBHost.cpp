@@ -268,6 +268,7 @@ bool HvExplDBHost::Load(const std::string& posixPath, unsigned groups)
         m_library = nullptr;
         return false;
     }
+    Record().library = &m_exports;
     return true;
 }
 

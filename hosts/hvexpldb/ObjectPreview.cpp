@@ -242,6 +242,18 @@ HWND CreateFilePreview(HWND parent, const RECT& rect, const std::string& path)
     return CreatePreview(parent, rect, preview);
 }
 
+HWND CreateContentPreview(HWND parent, const RECT& rect, const hvrender::ObjectFileContent& content)
+{
+    auto* preview = new Preview;
+    const char* texture = content.textures.empty() ? nullptr : content.textures.front().c_str();
+    if (lmGenMeshObj(static_cast<int32_t>(content.vertices.size()), static_cast<int32_t>(content.faces.size()),
+                     content.vertices.data(), content.faces.data(), static_cast<int32_t>(content.materials.size()),
+                     content.materials.data(), texture, &preview->loaded, &preview->extent) == 1 &&
+        preview->loaded)
+        preview->object = preview->loaded;
+    return CreatePreview(parent, rect, preview);
+}
+
 HWND CreateObjectPreview(HWND parent, const RECT& rect, const lmobjtyp* object, const lmobjextenttyp* extent,
                          const float* view)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HvRender/HvRender.h"
+#include "HvRender/ObjectFile.h"
 #include "win/WinTypes.h"
 
 namespace hvexpldb_host {
@@ -14,6 +15,8 @@ namespace hvexpldb_host {
 // A child of `parent` covering `rect` that draws the object of `path` (an object file; another
 // file or one that does not read shows an empty preview). Null when the window cannot be made.
 HWND CreateFilePreview(HWND parent, const RECT& rect, const std::string& path);
+// The same for an object made of `content` (an object file's geometry and materials).
+HWND CreateContentPreview(HWND parent, const RECT& rect, const hvrender::ObjectFileContent& content);
 // The same for an object the caller keeps; `extent` (min, max, centre, radius) frames it, or,
 // when the caller gives its view record (nine floats: the scene box's minimum and maximum, then
 // the direction the camera looks in), the camera looks at that box along that direction.

@@ -98,8 +98,10 @@ int main(int argc, char** argv)
         std::cerr << "hvexpldb-host: no window on the display (" << presenter.Error() << "); running headless\n";
 
     hvexpldb_host::HvExplDBHost host;
-    // The sample runs the database manager and the explorer window.
-    if (!host.Load(library, hvexpldb_host::kManagerExports | hvexpldb_host::kWindowExports)) {
+    // The sample runs the database manager and the explorer window; the object reads, where the
+    // library has them, draw the previews of database objects.
+    const unsigned groups = hvexpldb_host::kManagerExports | hvexpldb_host::kWindowExports;
+    if (!host.Load(library, groups | hvexpldb_host::kObjectExports) && !host.Load(library, groups)) {
         std::cerr << "hvexpldb-host: " << host.Error() << "\n";
         return 1;
     }

@@ -594,6 +594,20 @@ write w.mdb id=99
     frame.SendMessage(WM_COMMAND, kCmdDefineFilter);
     EXPECT_EQ(shown, "Table r*");
     EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Table ronde"});
+
+    // No filter serves the textures: the host's call opens no dialog with nothing to choose,
+    // and the objects' filter stays on.
+    frame.SwitchToCategory(1);
+    bool opened = false;
+    m_driver.Then([&] {
+        opened = true;
+        PostMessageA(GetActiveWindow(), WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_FALSE(frame.DefineFilter(&m_host));
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(TheDBManager().FilterEnabled());
+    frame.SwitchToCategory(0);
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Table ronde"});
 }
 
 TEST_F(ExplorerWindow, ReloadEmptiesTheTreesAndRebuildsBarAndMenuOnce)
@@ -1089,17 +1103,18 @@ TEST_F(ExplorerWindow, TheComputersRootIsPutInAnewOnItsFirstOpeningAndByF5)
     EXPECT_TRUE(drives());
     EXPECT_EQ(view.Root(kListObjects), objects) << "the folder roots stay";
 
-    // F5 puts it in anew with the drives as they are now.
+    // F5 puts it in anew with the drives as they are now; the person stays in the objects.
     std::filesystem::create_directories(m_files.Posix("disque/Deux"));
+    std::filesystem::create_directories(m_files.Posix("objets/Lampes"));
     tree.SelectItem(objects);
     ::SetFocus(tree.GetSafeHwnd());
     m_driver.PressKey(VK_F5);
     EXPECT_NE(view.ComputerRoot(), computer);
-    EXPECT_EQ(tree.GetSelectedItem(), view.ComputerRoot());
+    EXPECT_EQ(tree.GetSelectedItem(), objects);
     drive = child(view.ComputerRoot(), "Q:");
     ASSERT_TRUE(drive);
     EXPECT_TRUE(child(drive, "Deux")) << "a folder made since";
-    EXPECT_TRUE(drives());
+    EXPECT_EQ(Labels(*frame.ListView()), (std::vector<std::string>{"Chaises", "Lampes", "Tables"})) << "listed anew";
     EXPECT_EQ(view.Root(kListObjects), objects);
 
     // On the drive, the first letters of a folder's name move to it, and the list shows it.
@@ -1110,6 +1125,22 @@ TEST_F(ExplorerWindow, TheComputersRootIsPutInAnewOnItsFirstOpeningAndByF5)
     m_driver.Type("de");
     EXPECT_EQ(tree.GetSelectedItem(), child(drive, "Deux"));
     EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Dedans"});
+
+    // On a drive, F5 finds the folder again below the new root, with what was made since.
+    HTREEITEM inside = child(child(drive, "Deux"), "Dedans");
+    ASSERT_TRUE(inside);
+    tree.SelectItem(inside);
+    std::filesystem::create_directories(m_files.Posix("disque/Deux/Dedans/Plus"));
+    m_driver.PressKey(VK_F5);
+    inside = child(child(child(view.ComputerRoot(), "Q:"), "Deux"), "Dedans");
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(tree.GetSelectedItem(), inside);
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Plus"});
+    // A folder gone from the disk since leaves the person in the nearest one still there.
+    std::filesystem::remove_all(m_files.Posix("disque/Deux/Dedans"));
+    m_driver.PressKey(VK_F5);
+    EXPECT_EQ(tree.GetSelectedItem(), child(child(view.ComputerRoot(), "Q:"), "Deux"));
+    EXPECT_TRUE(Labels(*frame.ListView()).empty());
     win::SetDriveRoot('Q', "");
 }
 

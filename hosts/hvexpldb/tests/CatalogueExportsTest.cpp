@@ -2,12 +2,16 @@
 // exports and the texture conversions, on catalogues written by the fixture builder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CatTestModule.h"
 #include "HvRender/HvRender.h"
+#include "HvRender/ObjectFile.h"
+#include "HvRender/SampleObjects.h"
 #include "com/ComRuntime.h"
 #include "com/Malloc.h"
 #include "dao/ICatObjectReader.h"
@@ -16,6 +20,8 @@
 #include "hvexpldb_host/HvExplDBHost.h"
 #include "tools/CatFixture.h"
 #include "win/ByteOrder.h"
+#include "win/PngWriter.h"
+#include "win/Surface.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinCommonControls.h"
 #include "win/WinCommonDialogs.h"
@@ -402,6 +408,52 @@ TEST_F(CatalogueExports, LongIdListsGrowTheirQuery)
     EXPECT_EQ(Exports().ReadObjInfoFromDB(&ids.back(), nullptr, nullptr, &info, nullptr), 1);
     EXPECT_STREQ(info.name, "Stuhl");
     Exports().DoneReadObjInfo();
+}
+
+// The width and height of what a preview drew: the columns and rows holding a pixel unlike its
+// corner's.
+std::pair<int, int> DrawnSize(const win::Surface& picture)
+{
+    int left = picture.Width(), right = -1, top = picture.Height(), bottom = -1;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            if (picture.Row(y)[x] != picture.Row(0)[0]) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return {right < 0 ? 0 : right - left + 1, bottom < 0 ? 0 : bottom - top + 1};
+}
+
+TEST_F(CatalogueExports, TheHostPreviewsADatabaseObjectByItsGeometryElseByItsSize)
+{
+    // A tall post kept whole in its first block (its size given as a cube), a table known by its
+    // size alone, a lamp with neither.
+    std::string post;
+    for (unsigned char byte : hvrender::ObjectFileBytes(hvrender::SampleBox(0.2f, 0.2f, 2)))
+        post += "0123456789abcdef"[byte >> 4], post += "0123456789abcdef"[byte & 15];
+    Start("database o.mdb id=1 key=Default-DB\nobject 1 extent=1,1,1 geo=hex:" + post +
+          "\nobject 2 extent=1.6,0.8,0.4\nobject 3\ntexture 4 size=4x4\nwrite w.mdb id=99\n");
+    ASSERT_TRUE(host.CreateHostWindow(400, 300));
+    const RECT area{10, 10, 170, 170};
+    const auto drawn = [&](const DBItemId& item, const char* name) {
+        HWND preview = host.HostRecord().showPreview(&item, host.HostWindow(), &area, 0);
+        EXPECT_NE(preview, nullptr) << name;
+        if (!preview)
+            return std::pair<int, int>{};
+        const win::Surface picture = m_driver.Capture(preview);
+        std::filesystem::create_directories(HVEXPLDB_HOST_TEST_PICTURES);
+        win::SavePng(picture, std::string(HVEXPLDB_HOST_TEST_PICTURES) + "/database-" + name + ".png");
+        return DrawnSize(picture);
+    };
+    const auto [postWidth, postHeight] = drawn({1, 1, 0, 0}, "post");
+    EXPECT_GT(postHeight, 2 * postWidth) << "its own shape, not the cube of its size";
+    EXPECT_GT(postHeight, 160 / 2);
+    const auto [tableWidth, tableHeight] = drawn({1, 2, 0, 0}, "table");
+    EXPECT_GT(tableWidth, 160 / 2) << "a box of its size";
+    EXPECT_GT(tableWidth, tableHeight);
+    EXPECT_EQ(drawn({1, 3, 0, 0}, "lamp"), (std::pair<int, int>{0, 0})) << "nothing to draw";
+    EXPECT_EQ(drawn({1, 4, 2, 0}, "texture"), (std::pair<int, int>{0, 0})) << "no object";
+    EXPECT_EQ(drawn({1, 9, 0, 0}, "unknown"), (std::pair<int, int>{0, 0}));
 }
 
 TEST_F(CatalogueExports, BlocksAndLinksFitTheCallersBuffers)

@@ -139,6 +139,10 @@ def main():
     sheet = kinds.get('object-properties-sheet.png', 'none')
     if not sheet.startswith('PNG'):
         fail('the object\'s sheet left no picture: %s' % sheet)
+    # The database chair is drawn as a box of its size, dark on the light preview, in the middle.
+    width, height, rows = read_rgb(os.path.join(output, 'object-properties-sheet.png'))
+    if max(rows[height // 2][width // 2]) > 160:
+        fail('the object\'s preview shows no object: %s' % (rows[height // 2][width // 2],))
     for stem in ['1-start', '2-objects', '3-textures', '4-materials']:
         rows = [line for line in section(text, stem).splitlines() if line.startswith('list: ')]
         if len(rows) != len(set(rows)):

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hvexpldb/HvExplDB.h"
+#include "hvexpldb_host/HvExplDBExports.h"
 
 namespace hvexpldb_host {
 
@@ -40,6 +41,7 @@ struct HostRecord {
     HWND previewParent = nullptr;  // previews asked for without a window go here
     HWND preview = nullptr;        // the preview shown now, or null
     std::string savedPicture;      // the last file savePreviewPicture wrote
+    const HvExplDBExports* library = nullptr;  // what database items' previews are read through
 
     // The calls of one slot.
     std::vector<const HostCall*> Calls(const std::string& slot) const;
