@@ -441,7 +441,7 @@ TEST_F(Host, RunnerStopsAtAWallThePlanCannotHold)
     EXPECT_EQ(run.output.find("plan save"), std::string::npos) << "nothing runs after the refusal\n" << run.output;
     std::ifstream trace(folder.Posix("trace.txt"));
     const std::string why((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
-    EXPECT_NE(why.find("fwSetWorkingArea: refused: a point is not a number or lies beyond 1000000 m"),
+    EXPECT_NE(why.find("fwSetWorkingArea: refused: point 2 (10000000, 0) m lies beyond -1000000 to 1000000 m"),
               std::string::npos)
         << why;
     EXPECT_FALSE(std::filesystem::exists(folder.Posix("out/plan.hfp")));
