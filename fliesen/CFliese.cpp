@@ -2,14 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "fliesen/PlanBounds.h"
 
 namespace fliesen {
 
-bool BuildTilePreview(std::vector<lm2DVertex>& vertices, const RECT& rect, int margin, const TileRecord& record)
+bool BuildTilePreview(std::vector<lm2DVertex>& vertices, const RECT& rect, int margin, const TileRecord& record,
+                      std::string* why)
 {
-    const int n = record.pointCount;
-    if (n <= 0 || n > kTileRecordMaxPoints || !(record.texturWidth > 0) || !(record.texturHeight > 0))
+    auto refuse = [why](const std::string& reason) {
+        if (why)
+            *why = reason;
         return false;
+    };
+    const int n = record.pointCount;
+    if (n <= 0 || n > kTileRecordMaxPoints)
+        return refuse("the outline has " + std::to_string(n) + " points; a tile has 1 to " +
+                      std::to_string(kTileRecordMaxPoints));
+    if (!(record.texturWidth > 0) || !(record.texturHeight > 0))
+        return refuse("the texture covers " + RefusalNumber(record.texturWidth) + " x " +
+                      RefusalNumber(record.texturHeight) + " cm; both must be above 0");
     float minX = record.points[0].x, maxX = minX, minY = record.points[0].y, maxY = minY;
     for (int i = 1; i < n; ++i) {
         minX = std::min(minX, record.points[i].x);
@@ -19,7 +32,8 @@ bool BuildTilePreview(std::vector<lm2DVertex>& vertices, const RECT& rect, int m
     }
     // A shape without extent in x or y cannot be fitted.
     if (!(maxX > minX) || !(maxY > minY))
-        return false;
+        return refuse("the outline spans " + RefusalNumber(maxX - minX) + " x " + RefusalNumber(maxY - minY) +
+                      " cm; both must be above 0");
     const float scale = std::min(static_cast<float>(rect.right - rect.left - 2 * margin) / (maxX - minX),
                                  static_cast<float>(rect.bottom - rect.top - 2 * margin) / (maxY - minY));
     const float cx = static_cast<float>((rect.left + rect.right) / 2);

@@ -23,7 +23,9 @@ struct CFliese {
 };
 
 // Fits the tile's outline into `rect` less `margin` on each side, centred, y up, with the
-// texture coordinates of each point; false for a record without points or texture size.
-bool BuildTilePreview(std::vector<lm2DVertex>& vertices, const RECT& rect, int margin, const TileRecord& record);
+// texture coordinates of each point; false, with the reason in `why` (may be null), for a record
+// without points, texture size or an outline with width and height.
+bool BuildTilePreview(std::vector<lm2DVertex>& vertices, const RECT& rect, int margin, const TileRecord& record,
+                      std::string* why = nullptr);
 
 }  // namespace fliesen

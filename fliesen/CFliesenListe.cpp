@@ -63,15 +63,14 @@ int32_t CFliesenListe::AddFliese(const void* data, int32_t size, int32_t tileId,
                                  const char* description)
 {
     auto tile = std::make_unique<CFliese>();
-    std::string why;
+    std::string why = "the record has " + std::to_string(size) + " bytes";
     if (size < 0 || !ReadTileRecord(data, static_cast<size_t>(size), tile->record, &why) ||
-        !TileRecordFitsPlan(tile->record, &why)) {
-        DebugTrace("tile %d not added: %s\n", tileId, why.c_str());
+        !TileRecordFitsPlan(tile->record, &why) ||
+        !BuildTilePreview(tile->preview, RECT{0, 0, kPreviewInner, kPreviewInner}, kPreviewMargin, tile->record,
+                          &why)) {
+        TraceRefusal("fwAddFliesenMetaData", "tile " + std::to_string(tileId) + ": " + why);
         return 0;
     }
-    if (tile->record.pointCount == 0 ||
-        !BuildTilePreview(tile->preview, RECT{0, 0, kPreviewInner, kPreviewInner}, kPreviewMargin, tile->record))
-        return 0;
     tile->tileId = tileId;
     tile->seriesId = seriesId;
     tile->description = description ? description : "";

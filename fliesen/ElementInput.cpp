@@ -3,6 +3,7 @@
 // Ceilings are mirrored in x so that the plan shows them as seen from below.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "com/SafeArray.h"
@@ -25,18 +26,35 @@ constexpr ULONG kPointSize = 8;   // two 32-bit floats
 constexpr ULONG kCornerSize = 8;  // float position, 16-bit flag, padding
 
 // Access to the data of a one-dimensional array of `count` elements of `elementSize` bytes,
-// released on every path. Not valid for a null or multi-dimensional array, another element size,
-// a count outside the array, or an array whose data cannot be reached.
+// released on every path. Not valid, with the reason in Why(), for a null or multi-dimensional
+// array, another element size, a count outside the array, or an array whose data cannot be reached.
 class ArrayAccess {
 public:
     ArrayAccess(SAFEARRAY* array, int32_t count, ULONG elementSize)
     {
-        if (!array || SafeArrayGetDim(array) != 1 || SafeArrayGetElemsize(array) != elementSize || count < 0 ||
-            static_cast<ULONG>(count) > array->rgsabound[0].cElements)
+        if (!array) {
+            m_why = "no array";
             return;
+        }
+        if (SafeArrayGetDim(array) != 1) {
+            m_why = "the array has " + std::to_string(SafeArrayGetDim(array)) + " dimensions; it needs 1";
+            return;
+        }
+        if (SafeArrayGetElemsize(array) != elementSize) {
+            m_why = "the array's elements have " + std::to_string(SafeArrayGetElemsize(array)) + " bytes; they need " +
+                    std::to_string(elementSize);
+            return;
+        }
+        if (count < 0 || static_cast<ULONG>(count) > array->rgsabound[0].cElements) {
+            m_why = "the count " + std::to_string(count) + " lies outside the array's 0 to " +
+                    std::to_string(array->rgsabound[0].cElements) + " elements";
+            return;
+        }
         void* data = nullptr;
-        if (SafeArrayAccessData(array, &data) < 0)
+        if (SafeArrayAccessData(array, &data) < 0) {
+            m_why = "the array's data cannot be reached";
             return;
+        }
         m_array = array;
         m_data = data;
     }
@@ -50,29 +68,59 @@ public:
 
     bool Valid() const { return m_array != nullptr; }
     const void* Data() const { return m_data; }
+    const std::string& Why() const { return m_why; }
 
 private:
     SAFEARRAY* m_array = nullptr;
     const void* m_data = nullptr;
+    std::string m_why;
 };
 
-// The points of a point list; false for a list the engine cannot read, and, with the reason traced,
-// for one with a point that a plan cannot hold.
-bool ReadPoints(const PointList* list, std::vector<PointF>& points, const char* caller)
+// The points of a point list; false, with the reason in `why`, for a list the engine cannot read
+// or one with a point that a plan cannot hold.
+bool ReadPoints(const PointList* list, std::vector<PointF>& points, std::string& why)
 {
-    if (!list)
-        return false;
-    ArrayAccess access(list->points, list->count, kPointSize);
-    if (!access.Valid())
-        return false;
-    const auto* first = static_cast<const PointF*>(access.Data());
-    if (!ArePlanPoints(first, static_cast<size_t>(list->count))) {
-        DebugTrace("%s: refused: a point is not a number or lies beyond %.0f m\n", caller,
-                   static_cast<double>(kPlanLargestValue));
+    if (!list) {
+        why = "no point list";
         return false;
     }
+    ArrayAccess access(list->points, list->count, kPointSize);
+    if (!access.Valid()) {
+        why = "the point list cannot be read: " + access.Why();
+        return false;
+    }
+    const auto* first = static_cast<const PointF*>(access.Data());
+    why = PlanPointsRefusal("point", first, static_cast<size_t>(list->count), "m");
+    if (!why.empty())
+        return false;
     points.assign(first, first + list->count);
     return true;
+}
+
+// The points of an outline: a point list as ReadPoints takes it, with at least one point.
+bool ReadOutline(const PointList* list, std::vector<PointF>& points, std::string& why)
+{
+    if (!ReadPoints(list, points, why))
+        return false;
+    if (points.empty()) {
+        why = "the outline has no points";
+        return false;
+    }
+    return true;
+}
+
+std::string Box(const BoxF& box)
+{
+    return "x " + RefusalNumber(box.minX) + " to " + RefusalNumber(box.maxX) + " m, y " + RefusalNumber(box.minY) +
+           " to " + RefusalNumber(box.maxY) + " m";
+}
+
+// The largest outline the engine keeps: a plan counts its points in 16 bits, with room for the
+// closing point.
+std::string TooManyPoints(size_t count)
+{
+    return "the outline has " + std::to_string(count) + " points; a plan holds outlines of fewer than " +
+           std::to_string(kPlanLargestPointCount);
 }
 
 bool BoxesOverlap(const BoxF& a, const BoxF& b)
@@ -80,26 +128,36 @@ bool BoxesOverlap(const BoxF& a, const BoxF& b)
     return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
-int32_t AddBauteilOutline(const PointList* list, uint8_t kind)
+int32_t AddBauteilOutline(const PointList* list, uint8_t kind, const char* caller)
 {
     std::vector<PointF> points;
-    if (!ReadPoints(list, points, "opening") || points.empty())
+    std::string why;
+    auto refuse = [caller](const std::string& reason) {
+        TraceRefusal(caller, reason);
         return 0;
+    };
+    if (!ReadOutline(list, points, why))
+        return refuse(why);
     EngineState& engine = Engine();
     if (engine.workingArea.elementKey == kKeyCeiling && kind == kKindFloorHole)
         for (PointF& p : points)
             p.x = engine.mirrorSum - p.x;
     // Openings are not stored, but they cut the stored pieces of the areas below them.
-    if (!ArePlanPoints(points.data(), points.size()))
-        return 0;
+    why = PlanPointsRefusal("mirrored for the ceiling, point", points.data(), points.size(), "m");
+    if (!why.empty())
+        return refuse(why);
     CBereich* added = engine.areas.AddPolygonBereich(points.data(), static_cast<int>(points.size()), kind, kOpeningFlags);
     if (!added)
-        return 0;
+        return refuse("the outline cannot be made");
     if (kind == kKindWallOpening || kind == kKindFloorHole) {
         const CBereich* working = engine.workingArea.outline.get();
         if (!working || !BoxesOverlap(added->boundingBox, working->boundingBox)) {
+            const BoxF box = added->boundingBox;
             engine.areas.Remove(added);
-            return 0;
+            if (!working)
+                return refuse("no working area is set");
+            return refuse("the opening (" + Box(box) + ") lies outside the working area (" +
+                          Box(working->boundingBox) + ")");
         }
     }
     return 1;
@@ -163,10 +221,16 @@ void StartSheetMove()
 int32_t fwSetWorkingArea(const PointList* pointList, int32_t elementId, int32_t elementKey)
 {
     std::vector<PointF> points;
-    // The whole-surface area is stored with a copy of this outline.
-    if (!ReadPoints(pointList, points, "fwSetWorkingArea") || points.empty() ||
-        points.size() >= kPlanLargestPointCount)
+    std::string why;
+    auto refuse = [](const std::string& reason) {
+        TraceRefusal("fwSetWorkingArea", reason);
         return 0;
+    };
+    // The whole-surface area is stored with a copy of this outline.
+    if (!ReadOutline(pointList, points, why))
+        return refuse(why);
+    if (points.size() >= kPlanLargestPointCount)
+        return refuse(TooManyPoints(points.size()));
     float mirrorSum = 0;
     if (elementKey == kKeyCeiling) {
         const auto [low, high] = std::minmax_element(points.begin(), points.end(),
@@ -175,11 +239,12 @@ int32_t fwSetWorkingArea(const PointList* pointList, int32_t elementId, int32_t 
         for (PointF& p : points)
             p.x = mirrorSum - p.x;
         // Rounding may carry a point on the bound a hair beyond it.
-        if (!ArePlanPoints(points.data(), points.size()))
-            return 0;
+        why = PlanPointsRefusal("mirrored for the ceiling, point", points.data(), points.size(), "m");
+        if (!why.empty())
+            return refuse(why);
     }
-    if (!SetWorkingAreaOutline(points.data(), static_cast<int>(points.size()), elementId, elementKey))
-        return 0;
+    if (!SetWorkingAreaOutline(points.data(), static_cast<int>(points.size()), elementId, elementKey, &why))
+        return refuse(why);
     EngineState& engine = Engine();
     if (elementKey == kKeyCeiling)
         engine.mirrorSum = mirrorSum;
@@ -194,18 +259,23 @@ int32_t fwSetWorkingArea(const PointList* pointList, int32_t elementId, int32_t 
 
 int32_t fwSetCorners(int32_t count, SAFEARRAY** cornerArray)
 {
-    if (!cornerArray)
+    auto refuse = [](const std::string& reason) {
+        TraceRefusal("fwSetCorners", reason);
         return 0;
+    };
+    if (!cornerArray)
+        return refuse("no array");
     ArrayAccess access(*cornerArray, count, kCornerSize);
     if (!access.Valid())
-        return 0;
+        return refuse("the corner lines cannot be read: " + access.Why());
     const auto* bytes = static_cast<const unsigned char*>(access.Data());
     // The lines are drawn at their positions: one beyond any plan is refused with the array.
     for (int32_t i = 0; i < count; ++i) {
         float position;
         std::memcpy(&position, bytes + i * kCornerSize, sizeof position);
-        if (!IsPlanValue(position))
-            return 0;
+        const std::string why = PlanValueRefusal("corner line " + std::to_string(i + 1) + " at", position, "m");
+        if (!why.empty())
+            return refuse(why);
     }
     EngineState& engine = Engine();
     engine.view.cornerLines.clear();
@@ -223,26 +293,36 @@ int32_t fwSetCorners(int32_t count, SAFEARRAY** cornerArray)
     return 1;
 }
 
-int32_t fwAddWandloch(const PointList* pointList) { return AddBauteilOutline(pointList, kKindWallOpening); }
-int32_t fwAddBodenloch(const PointList* pointList) { return AddBauteilOutline(pointList, kKindFloorHole); }
-int32_t fwAddFenster(const PointList* pointList) { return AddBauteilOutline(pointList, kKindWindow); }
-int32_t fwAddTuer(const PointList* pointList) { return AddBauteilOutline(pointList, kKindDoor); }
+int32_t fwAddWandloch(const PointList* list) { return AddBauteilOutline(list, kKindWallOpening, "fwAddWandloch"); }
+int32_t fwAddBodenloch(const PointList* list) { return AddBauteilOutline(list, kKindFloorHole, "fwAddBodenloch"); }
+int32_t fwAddFenster(const PointList* list) { return AddBauteilOutline(list, kKindWindow, "fwAddFenster"); }
+int32_t fwAddTuer(const PointList* list) { return AddBauteilOutline(list, kKindDoor, "fwAddTuer"); }
 
 int32_t fwImportPolygonFromFile(const PointList* pointList, float scale, int32_t mode)
 {
     EngineState& engine = Engine();
     CBereichListe& areas = engine.areas;
+    auto refuse = [mode](const std::string& reason) {
+        TraceRefusal("fwImportPolygonFromFile", "mode " + std::to_string(mode) + ": " + reason);
+        return 0;
+    };
     switch (mode) {
     case 0:
         areas.ClearImported();
         return 1;
     case 1: {
         std::vector<PointF> points;
+        std::string why;
+        if (!pointList)
+            return refuse("no point list");
+        if (pointList->count > engine.maxPolyPoints)
+            return refuse("the polygon has " + std::to_string(pointList->count) + " points; MaxPolyPoints allows " +
+                          std::to_string(engine.maxPolyPoints));
         // The outline keeps room for its closing point within what a plan's count holds.
-        if (!pointList || pointList->count > engine.maxPolyPoints ||
-            static_cast<size_t>(pointList->count) >= kPlanLargestPointCount ||
-            !ReadPoints(pointList, points, "fwImportPolygonFromFile") || points.empty())
-            return 0;
+        if (pointList->count >= 0 && static_cast<size_t>(pointList->count) >= kPlanLargestPointCount)
+            return refuse(TooManyPoints(static_cast<size_t>(pointList->count)));
+        if (!ReadOutline(pointList, points, why))
+            return refuse(why);
         auto polygon = std::make_unique<CBereich>(kKindTiled, kImportedFlags);
         polygon->SetPolygon(points.data(), static_cast<int>(points.size()));
         areas.ImportedPolygons().push_back(std::move(polygon));
@@ -250,26 +330,31 @@ int32_t fwImportPolygonFromFile(const PointList* pointList, float scale, int32_t
     }
     case 2: {
         const BoxF box = areas.ImportedBox();
-        return box.maxX - box.minX > 0 && box.maxY - box.minY > 0 ? 1 : 0;
+        if (box.minX > box.maxX)
+            return refuse("no polygon was imported");
+        if (!(box.maxX - box.minX > 0 && box.maxY - box.minY > 0))
+            return refuse("the drawing (" + Box(box) + ") has no width or no height");
+        return 1;
     }
     case 3:
         if (scale > 0) {
             // Nothing to place: a sheet over an empty set would have no extent.
             const BoxF box = areas.ImportedBox();
             if (box.minX > box.maxX)
-                return 0;
+                return refuse("no polygon was imported");
             // A scale that blows the set up beyond what a plan holds places nothing.
-            if (!IsPlanValue((box.maxX - box.minX) / scale) || !IsPlanValue((box.maxY - box.minY) / scale)) {
-                DebugTrace("fwImportPolygonFromFile: refused: at the scale %g the drawing exceeds %.0f m\n",
-                           static_cast<double>(scale), static_cast<double>(kPlanLargestValue));
-                return 0;
-            }
+            const float width = (box.maxX - box.minX) / scale, height = (box.maxY - box.minY) / scale;
+            if (!IsPlanValue(width) || !IsPlanValue(height))
+                return refuse("at the scale " + RefusalNumber(scale) + " the drawing of " +
+                              RefusalNumber(box.maxX - box.minX) + " x " + RefusalNumber(box.maxY - box.minY) +
+                              " units would measure " + RefusalNumber(width) + " x " + RefusalNumber(height) +
+                              " m; a plan holds up to " + RefusalNumber(kPlanLargestValue) + " m");
             ScaleImportedSet(scale);
             StartSheetMove();
         } else {
             SendEvent(kEventSheetRectangle);
         }
         return 1;
-    default: return 0;
+    default: return refuse("the mode is none of 0 to 3");
     }
 }

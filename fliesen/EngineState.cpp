@@ -140,10 +140,10 @@ int32_t ShutDownEngine()
     return 1;
 }
 
-bool SetWorkingAreaOutline(const PointF* points, int count, int32_t elementId, int32_t elementKey)
+bool SetWorkingAreaOutline(const PointF* points, int count, int32_t elementId, int32_t elementKey, std::string* why)
 {
     EngineState& engine = Engine();
-    if (!engine.workingArea.Set(points, count, elementId, elementKey))
+    if (!engine.workingArea.Set(points, count, elementId, elementKey, why))
         return false;
     if (engine.tileWindow)
         InvalidateRect(engine.tileWindow, nullptr, TRUE);
@@ -167,6 +167,11 @@ void DebugTrace(const char* format, ...)
         return;
     }
     std::fputs(text, stderr);
+}
+
+void TraceRefusal(const char* caller, const std::string& reason)
+{
+    DebugTrace("%s: refused: %s\n", caller, reason.c_str());
 }
 
 int32_t SendEvent(int32_t code, int32_t a, int32_t b)

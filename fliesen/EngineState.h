@@ -134,8 +134,10 @@ void OnProcessDetach();
 int32_t ShutDownEngine();
 
 // Sets the working-area outline of the element being edited and builds its exterior masks;
-// false, with nothing changed, for an outline that encloses no area.
-bool SetWorkingAreaOutline(const PointF* points, int count, int32_t elementId, int32_t elementKey);
+// false, with nothing changed and the reason in `why` (may be null), for an outline that encloses
+// no area.
+bool SetWorkingAreaOutline(const PointF* points, int count, int32_t elementId, int32_t elementKey,
+                           std::string* why = nullptr);
 
 // The window class of the trace viewer that receives the engine's traces.
 constexpr const char* kTraceViewerClass = "ZudedorTraceViewer";
@@ -144,6 +146,8 @@ constexpr ULONG_PTR kTraceTag = 0x22021966;  // the data tag of a trace's WM_COP
 // Formats a trace line (printf rules, 2,000 characters at most) and sends it to the trace viewer
 // when one is open, else to standard error.
 void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Traces why `caller` refused what it was given: "caller: refused: reason".
+void TraceRefusal(const char* caller, const std::string& reason);
 
 // Sends an event to the host unless events are suppressed or no event callback is registered;
 // answers the host's result, 0 when nothing was sent.

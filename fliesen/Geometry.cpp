@@ -61,6 +61,34 @@ void TranslateVertices(std::vector<lm2DVertex>& vertices, float dx, float dy)
     }
 }
 
+std::vector<lm2DVertex> ClipVerticesToRect(const std::vector<lm2DVertex>& vertices, const RECT& rect)
+{
+    // One side at a time (x or y, and the limit with the side that is kept).
+    auto clip = [](const std::vector<lm2DVertex>& in, bool alongX, double limit, bool keepBelow) {
+        std::vector<lm2DVertex> out;
+        auto coordinate = [alongX](const lm2DVertex& v) { return static_cast<double>(alongX ? v.x : v.y); };
+        auto inside = [&](const lm2DVertex& v) { return keepBelow ? coordinate(v) <= limit : coordinate(v) >= limit; };
+        for (size_t i = 0; i < in.size(); ++i) {
+            const lm2DVertex& from = in[i];
+            const lm2DVertex& to = in[(i + 1) % in.size()];
+            if (inside(from))
+                out.push_back(from);
+            if (inside(from) != inside(to)) {
+                const double t = (limit - coordinate(from)) / (coordinate(to) - coordinate(from));
+                auto along = [t](float a, float b) { return static_cast<float>(a + t * (static_cast<double>(b) - a)); };
+                lm2DVertex cut{along(from.x, to.x), along(from.y, to.y), along(from.u, to.u), along(from.v, to.v)};
+                (alongX ? cut.x : cut.y) = static_cast<float>(limit);
+                out.push_back(cut);
+            }
+        }
+        return out;
+    };
+    std::vector<lm2DVertex> result = clip(vertices, true, rect.left, false);
+    result = clip(result, true, rect.right, true);
+    result = clip(result, false, rect.top, false);
+    return clip(result, false, rect.bottom, true);
+}
+
 std::vector<POINT> VerticesToPoints(const std::vector<lm2DVertex>& vertices)
 {
     std::vector<POINT> points;

@@ -28,6 +28,11 @@ RECT BoundingBoxI(const std::vector<POINT>& points);
 POINT RotateScaleToWindow(PointF point, float angle, float dx, float dy, float sx, float sy);
 void RotateScaleTranslate(int x, int y, float& outX, float& outY, float angle, float cx, float cy, float sx, float sy);
 void TranslateVertices(std::vector<lm2DVertex>& vertices, float dx, float dy);
+// Cuts a polygon to the rectangle (left to right, top to bottom, edges included), its texture
+// coordinates taken along the cut edges; fewer than three vertices remain when nothing of it lies
+// inside. A polygon far larger than the rectangle so reaches the rendering library with
+// coordinates near the ones it draws at.
+std::vector<lm2DVertex> ClipVerticesToRect(const std::vector<lm2DVertex>& vertices, const RECT& rect);
 std::vector<POINT> VerticesToPoints(const std::vector<lm2DVertex>& vertices);
 
 // Area of a closed outline (last point = first).

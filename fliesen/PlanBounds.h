@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "fliesen/WorldTransform.h"
 
@@ -33,5 +34,18 @@ inline bool ArePlanPoints(const PointF* points, size_t count)
 }
 // A joint width an area takes: from none up to kLargestJointWidth.
 inline bool IsJointWidth(float value) { return value >= 0 && value <= kLargestJointWidth; }
+
+// The words of a refusal that name a value beyond these bounds (the engine's trace gives them to
+// the person who handed it over, with the quantity and its bounds).
+// A number as a refusal shows it: whole numbers in full, others as printf's %g ("nan", "inf").
+std::string RefusalNumber(float value);
+// Why `value` is no plan value: empty when it is one; else, `name` saying what it is, e.g. "the
+// texture width 2000000 cm lies beyond -1000000 to 1000000 cm" or "the angle nan degrees is not a
+// number".
+std::string PlanValueRefusal(const std::string& name, float value, const char* unit);
+// Why a point list holds a point a plan cannot: empty when it holds none; else the first such
+// point, e.g. "point 2 (10000000, 0) m lies beyond -1000000 to 1000000 m" (the number only for a
+// list of more than one).
+std::string PlanPointsRefusal(const std::string& name, const PointF* points, size_t count, const char* unit);
 
 }  // namespace fliesen

@@ -4,9 +4,11 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "fliesen/CBereich.h"
+#include "fliesen/CFliese.h"
 #include "fliesen/CTexturCanvas.h"
 #include "fliesen/EngineState.h"
 #include "fliesen/Geometry.h"
@@ -91,6 +93,96 @@ void Axis(HDC dc, float fx, float fy, float tx, float ty)
     FilledTriangle(dc, At(tx - 5 * dy, ty + 5 * dx), At(tx + 5 * dy, ty - 5 * dx), At(tx + 5 * dx, ty + 5 * dy));
 }
 
+// A cell is rendered kCellPixels texels wide. Drawn larger than that on the screen each texel
+// becomes a block, and a joint of a few millimetres, which takes at least a texel, covers metres
+// of a wall laid with a tile a kilometre wide. Such cells are painted tile by tile at the screen's
+// own resolution instead, as long as few enough cells cover the area that this stays cheap.
+constexpr float kMostCellsPaintedOneByOne = 4096;
+
+bool CellLargerThanItsTexture(const TileLayout& layout, const WorldTransform& t, const RECT& box)
+{
+    const float w = 0.01f * layout.cellWidth * std::fabs(t.scaleX);
+    const float h = 0.01f * layout.cellHeight * std::fabs(t.scaleY);
+    if (!(w > kCellPixels) && !(h > kCellPixels))
+        return false;
+    const float cells = (static_cast<float>(box.right - box.left) / w + 2) *
+                        (static_cast<float>(box.bottom - box.top) / h + 2);
+    return cells <= kMostCellsPaintedOneByOne;
+}
+
+// Paints the area's tiles one by one over the joint colour into the screen context, within `box`
+// (screen pixels): the tile's own bitmap, or white for contours, placed as the rendered cell
+// places it (the tile in the middle of its cell, the cell's corner at the texture origin). False
+// when the tile's bitmap cannot be had.
+bool PaintTilesOneByOne(const CBereich& area, const std::vector<lm2DVertex>& outline, const WorldTransform& t,
+                        POINT toScreen, const RECT& box, bool contour)
+{
+    EngineState& engine = Engine();
+    const HvRenderFunctions& render = engine.render;
+    const TileLayout& layout = area.layout;
+    const CFliese* tile = engine.tileList.At(layout.tileIndex);
+    if (!tile || tile->record.pointCount == 0)
+        return false;
+    lmtextyp* bitmap = nullptr;
+    if (!contour) {
+        std::lock_guard lock(engine.textures.Lock());
+        BITMAPINFOHEADER header{};
+        if (!engine.textures.LoadTextur(tile->TexturFile(), &header, &bitmap) || !bitmap)
+            return false;
+    }
+    const TileRecord& record = tile->record;
+    // Cell coordinates (cm, along the tile's rows from the texture origin) to screen pixels.
+    const double radians = static_cast<double>(layout.angle) * kRadiansPerDegree;
+    const double c = std::cos(radians), s = std::sin(radians);
+    auto linear = [&](double qx, double qy) {
+        return std::pair<double, double>{0.01 * t.scaleX * (c * qx + s * qy), 0.01 * t.scaleY * (c * qy - s * qx)};
+    };
+    const PointF a = Grown(record.latticeA, layout.jointWidth), b = Grown(record.latticeB, layout.jointWidth);
+    const auto [ax, ay] = linear(a.x, a.y);
+    const auto [bx, by] = linear(b.x, b.y);
+    auto [centreX, centreY] = linear(0.5 * layout.cellWidth, 0.5 * layout.cellHeight);
+    centreX += static_cast<double>(t.scaleX) * layout.originX + t.offsetX + toScreen.x;
+    centreY += static_cast<double>(t.scaleY) * layout.originY + t.offsetY + toScreen.y;
+    // The walk over the lattice starts at its tile nearest to the screen's origin.
+    const double determinant = ax * by - ay * bx;
+    if (determinant != 0) {
+        const double i = std::round((-centreX * by + centreY * bx) / determinant);
+        const double j = std::round((-ax * centreY + ay * centreX) / determinant);
+        centreX += i * ax + j * bx;
+        centreY += i * ay + j * by;
+    }
+    std::vector<lm2DVertex> vertices;
+    RECT tileBox{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int i = 0; i < record.pointCount; ++i) {
+        const PointF p = record.points[i];
+        const auto [dx, dy] = linear(p.x, p.y);
+        lm2DVertex vertex{static_cast<float>(centreX + dx), static_cast<float>(centreY + dy), 0, 0};
+        if (!TileTexturCoordinates(record, p, vertex.u, vertex.v) && !contour)
+            return false;
+        tileBox.left = std::min(tileBox.left, static_cast<LONG>(std::floor(dx)));
+        tileBox.top = std::min(tileBox.top, static_cast<LONG>(std::floor(dy)));
+        tileBox.right = std::max(tileBox.right, static_cast<LONG>(std::ceil(dx)));
+        tileBox.bottom = std::max(tileBox.bottom, static_cast<LONG>(std::ceil(dy)));
+        vertices.push_back(vertex);
+    }
+    FillColoured(render, outline.data(), static_cast<int>(outline.size()), -1, engine.screenContext,
+                 layout.jointColour);
+    const PointF basis[2] = {{static_cast<float>(ax), static_cast<float>(ay)},
+                             {static_cast<float>(bx), static_cast<float>(by)}};
+    const RECT around{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1};
+    EnumerateTiles(vertices, basis, box, tileBox, [&](const std::vector<lm2DVertex>& placed) {
+        const std::vector<lm2DVertex> inside = ClipVerticesToRect(placed, around);
+        if (inside.size() < 3)
+            return;
+        const int count = static_cast<int>(inside.size());
+        if (contour)
+            FillColoured(render, inside.data(), count, -1, engine.screenContext, kWhite);
+        else
+            render.lm2DTexPol(engine.screenContext, count, inside.data(), bitmap);
+    });
+    return true;
+}
+
 }  // namespace
 
 bool BuildTileTextures(TileLayout& layout, int32_t tileIndex, float jointWidth, COLORREF jointColour, int which)
@@ -155,8 +247,10 @@ bool BuildTileTextures(TileLayout& layout, int32_t tileIndex, float jointWidth, 
     void* pixels = nullptr;
     if (!render.lm2DInit(cellPixels, cellPixels, SwapRedBlue(jointColour), &context, &pixels) || !context)
         return false;
-    const float shift = (kCellPixels + jointWidth) / 2;
-    TranslateVertices(vertices, shift, shift);
+    // The tile sits in the middle of its cell, the joint around it; painting tile by tile
+    // (PaintTiles) places it there too.
+    constexpr float kCellCentre = kCellPixels / 2.0f;
+    TranslateVertices(vertices, kCellCentre, kCellCentre);
     bool fullCell = jointWidth <= kNoJoint && vertices.size() == 4;
     auto nearEdge = [](float c) { return std::fabs(c) <= kFullCellSlack || std::fabs(c - kCellPixels) <= kFullCellSlack; };
     for (const lm2DVertex& v : vertices)
@@ -236,7 +330,8 @@ void PaintTiles(const CBereich& area, HDC dc, const WorldTransform& transform)
 {
     EngineState& engine = Engine();
     const TileLayout& layout = area.layout;
-    const lmtextyp* texture = area.HasFlag(kBereichContour) ? layout.contourTexture : layout.tileTexture;
+    const bool contour = area.HasFlag(kBereichContour);
+    const lmtextyp* texture = contour ? layout.contourTexture : layout.tileTexture;
     if (!texture || area.outline.size() < 3 || !(layout.cellWidth > 0) || !(layout.cellHeight > 0) ||
         !EnsureScreenContext(engine))
         return;
@@ -260,11 +355,7 @@ void PaintTiles(const CBereich& area, HDC dc, const WorldTransform& transform)
         box.right = std::max(box.right, at.x + toScreen.x);
         box.bottom = std::max(box.bottom, at.y + toScreen.y);
     }
-    const int count = static_cast<int>(vertices.size());
-    engine.render.lm2DTexPol(engine.screenContext, count, vertices.data(), texture);
-    engine.render.lm2DColPolLine(engine.screenContext, count, vertices.data(), 0, 1);
-
-    // Only the part of the context that holds this outline goes to the DC, through its clip.
+    // Only the part of the context that holds this outline is drawn and goes to the DC.
     const SIZE size = engine.screenContextSize;
     box.left = std::max<LONG>(box.left, 0);
     box.top = std::max<LONG>(box.top, 0);
@@ -272,6 +363,12 @@ void PaintTiles(const CBereich& area, HDC dc, const WorldTransform& transform)
     box.bottom = std::min<LONG>(box.bottom + 1, size.cy);
     if (box.right <= box.left || box.bottom <= box.top || !engine.screenPixels)
         return;
+    const int count = static_cast<int>(vertices.size());
+    if (!CellLargerThanItsTexture(layout, transform, box) ||
+        !PaintTilesOneByOne(area, vertices, transform, toScreen, box, contour))
+        engine.render.lm2DTexPol(engine.screenContext, count, vertices.data(), texture);
+    engine.render.lm2DColPolLine(engine.screenContext, count, vertices.data(), 0, 1);
+
     HRGN clip = CreatePolygonRgn(client.data(), static_cast<int>(client.size()), WINDING);
     SelectClipRgn(dc, clip);
     CopyContextPixels(dc, box.left - toScreen.x, box.top - toScreen.y, size, box, engine.screenPixels);

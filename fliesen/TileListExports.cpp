@@ -1,6 +1,9 @@
 // The exports of the tile list.
+#include <string>
+
 #include "com/Bstr.h"
 #include "fliesen/EngineState.h"
+#include "fliesen/TileRecord.h"
 #include "fliesen/Zudedor.h"
 #include "win/WinWindowGeometry.h"
 
@@ -27,8 +30,12 @@ int32_t fwAddFliesenMetaData(const void* record, int32_t size, int32_t tileId, i
             engine.loader.Start(engine.tileList, engine.textures);
         return 0;
     }
-    if (size < kSmallestSize)
+    if (size < kSmallestSize) {
+        TraceRefusal("fwAddFliesenMetaData", "tile " + std::to_string(tileId) + ": a record of " +
+                                                 std::to_string(size) + " bytes; a tile record has " +
+                                                 std::to_string(kTileRecordSize));
         return 0;
+    }
     return engine.tileList.AddFliese(record, size, tileId, seriesId, description);
 }
 

@@ -28,7 +28,7 @@ void WritePoint(unsigned char* at, PointF p)
     win::WriteLittleEndianFloat(at + 4, p.y);
 }
 
-bool Refuse(std::string* why, const char* reason)
+bool Refuse(std::string* why, const std::string& reason)
 {
     if (why)
         *why = reason;
@@ -48,21 +48,26 @@ void TileRecord::SetTexturFile(const std::string& name)
 bool ReadTileRecord(const void* data, size_t size, TileRecord& record, std::string* why)
 {
     const auto* at = static_cast<const unsigned char*>(data);
-    if (!at || size < kTileRecordSize)
-        return Refuse(why, "shorter than a tile record");
+    const std::string whole = std::to_string(kTileRecordSize);
+    if (!at)
+        return Refuse(why, "no record");
+    if (size < kTileRecordSize)
+        return Refuse(why, "the record has " + std::to_string(size) + " bytes; a tile record has " + whole);
     if (std::memcmp(at + kMagicAt, kMagic, sizeof kMagic) != 0)
         return Refuse(why, "not a tile record (no VQFE tag)");
-    if (win::ReadLittleEndian32(at + kSizeAt) != kTileRecordSize)
-        return Refuse(why, "the record states a size other than 376 bytes");
+    if (const uint32_t stated = win::ReadLittleEndian32(at + kSizeAt); stated != kTileRecordSize)
+        return Refuse(why, "the record states " + std::to_string(stated) + " bytes; a tile record has " + whole);
     TileRecord read;
     read.version = win::ReadLittleEndian16(at + kVersionAt);
     if (read.version > kTileRecordVersion)
-        return Refuse(why, "a tile record of a later version");
+        return Refuse(why, "the record is of version " + std::to_string(read.version) + "; the engine reads up to " +
+                               std::to_string(kTileRecordVersion));
     read.shape = win::ReadLittleEndian16(at + kShapeAt);
     read.squareCorners = win::ReadLittleEndian16(at + kCornersAt);
     read.pointCount = win::ReadLittleEndian16(at + kCountAt);
     if (read.pointCount > kTileRecordMaxPoints)
-        return Refuse(why, "more than eight outline points");
+        return Refuse(why, "the record has " + std::to_string(read.pointCount) + " outline points; a tile has up to " +
+                               std::to_string(kTileRecordMaxPoints));
     std::memcpy(read.texturFile, at + kTexturFileAt, kTileTexturNameSize);
     read.texturFile[kTileTexturNameSize - 1] = '\0';
     read.texturRotation = win::ReadLittleEndianFloat(at + kRotationAt);
@@ -80,16 +85,24 @@ bool ReadTileRecord(const void* data, size_t size, TileRecord& record, std::stri
 
 bool TileRecordFitsPlan(const TileRecord& record, std::string* why)
 {
-    const float values[] = {record.texturRotation, record.texturOriginX, record.texturOriginY, record.texturWidth,
-                            record.texturHeight};
-    for (float value : values)
-        if (!IsPlanValue(value))
-            return Refuse(why, "a texture value is not a number or too large");
+    const struct {
+        const char* name;
+        float value;
+        const char* unit;
+    } values[] = {{"the texture rotation", record.texturRotation, "degrees"},
+                  {"the texture origin x", record.texturOriginX, "cm"},
+                  {"the texture origin y", record.texturOriginY, "cm"},
+                  {"the texture width", record.texturWidth, "cm"},
+                  {"the texture height", record.texturHeight, "cm"}};
+    for (const auto& v : values)
+        if (const std::string reason = PlanValueRefusal(v.name, v.value, v.unit); !reason.empty())
+            return Refuse(why, reason);
     const PointF lattice[2] = {record.latticeA, record.latticeB};
-    if (!ArePlanPoints(lattice, 2))
-        return Refuse(why, "a lattice vector is not a number or too large");
-    if (!ArePlanPoints(record.points, kTileRecordMaxPoints))
-        return Refuse(why, "an outline point is not a number or too large");
+    if (const std::string reason = PlanPointsRefusal("lattice vector", lattice, 2, "cm"); !reason.empty())
+        return Refuse(why, reason);
+    if (const std::string reason = PlanPointsRefusal("outline point", record.points, kTileRecordMaxPoints, "cm");
+        !reason.empty())
+        return Refuse(why, reason);
     return true;
 }
 

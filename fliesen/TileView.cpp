@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "fliesen/EngineState.h"
+#include "fliesen/PlanBounds.h"
 #include "win/WinControlStyles.h"
 #include "win/WinPaint.h"
 #include "win/WinWindowGeometry.h"
@@ -106,17 +107,28 @@ bool ShowAll()
     return true;
 }
 
-bool SetZoom(float factor, bool aboutSnapPoint)
+bool SetZoom(float factor, bool aboutSnapPoint, std::string* why)
 {
     EngineState& engine = Engine();
     WorldTransform& t = engine.transform;
+    auto refuse = [why](const std::string& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    const std::string named = "the factor " + RefusalNumber(factor);
+    // A factor that is not a number passes every comparison below, and would leave no scale.
+    if (!(factor > 0) || !std::isfinite(factor))
+        return refuse(named + " is not a positive number");
     // Only scaleX is tested: scaleY follows it with the pixel aspect.
-    if (factor > 1 && t.scaleX * factor > kZoomMaxScale)
-        return false;
-    if (factor < 1 && t.scaleX * factor < kZoomMinScale)
-        return false;
+    const float scale = t.scaleX * factor;
+    if ((factor > 1 && scale > kZoomMaxScale) || (factor < 1 && scale < kZoomMinScale))
+        return refuse(named + " would take the scale from " + RefusalNumber(t.scaleX) + " to " +
+                      RefusalNumber(scale) + " pixels a metre; the tile window shows " +
+                      std::to_string(kZoomMinScale) + " to " + std::to_string(kZoomMaxScale));
     if (factor > 1 && !PixelsExact(std::max(std::fabs(t.scaleX), std::fabs(t.scaleY)) * factor, {}))
-        return false;
+        return refuse(named + " would carry the plan beyond " + RefusalNumber(kLargestPlanPixel) +
+                      " pixels from the plan's origin");
     POINT fixed;
     if (aboutSnapPoint) {
         fixed = t.ToPixel(engine.snap.lastSnapped);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fliesen/WorldTransform.h"
@@ -60,9 +61,10 @@ void RecomputeVisibleRect();
 // Fits the working area into the client (no larger than kLargestPlanPixel allows); false (view
 // unchanged) without an area to fit.
 bool ShowAll();
-// Zooms about the client centre, or about the last snapped point; false when refused (beyond the
-// scale limits, or the plan beyond kLargestPlanPixel).
-bool SetZoom(float factor, bool aboutSnapPoint);
+// Zooms about the client centre, or about the last snapped point; false, with the reason in `why`
+// (may be null), when refused (a factor that is not a positive number, a scale beyond the limits,
+// or the plan beyond kLargestPlanPixel).
+bool SetZoom(float factor, bool aboutSnapPoint, std::string* why = nullptr);
 // Nothing happens for a rectangle narrower or lower than a centimetre, or one whose scale would
 // carry it or the plan beyond kLargestPlanPixel.
 void ZoomToRect(float x1, float y1, float x2, float y2);

@@ -1,4 +1,6 @@
 // The exports of the tile window: creation, size, zoom, scrolling, grid and display switches.
+#include <string>
+
 #include "fliesen/EngineState.h"
 #include "fliesen/TileView.h"
 #include "fliesen/TileWindow.h"
@@ -53,7 +55,11 @@ int32_t fwShowAll()
 
 int32_t fwSetZoom(float factor, int32_t aboutSnapPoint)
 {
-    return SetZoom(factor, (aboutSnapPoint & 0xFFFF) != 0) ? 1 : 0;
+    std::string why;
+    if (SetZoom(factor, (aboutSnapPoint & 0xFFFF) != 0, &why))
+        return 1;
+    TraceRefusal("fwSetZoom", why);
+    return 0;
 }
 
 int32_t fwScroll(int32_t vertical, int32_t backward, int32_t page)

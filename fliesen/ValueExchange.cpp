@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fliesen/EngineState.h"
+#include "fliesen/PlanBounds.h"
 #include "fliesen/TileLayouter.h"
 #include "fliesen/Zudedor.h"
 #include "win/WinPaint.h"
@@ -130,8 +131,13 @@ int32_t ExchangeNumValue(int32_t id, float* value)
     switch (id) {
     case 3: v = engine.defaultJointWidth; return 1;
     case 4:
+        // Answered 1 either way: the caller learns of an ignored width only from the trace.
         if (v >= 0 && v < kJointWidthLimit)
             engine.defaultJointWidth = v;
+        else
+            TraceRefusal("ExchangeNumValue", "id 4: the joint width " + RefusalNumber(v) +
+                                                 " cm is ignored; the default joint width takes 0 <= w < " +
+                                                 RefusalNumber(kJointWidthLimit) + " cm");
         return 1;
     case 28:
     case 30:
@@ -143,11 +149,16 @@ int32_t ExchangeNumValue(int32_t id, float* value)
     case 29:
     case 31:
         if (CBereich* area = SelectedTiledArea())
-            SetUrsprung(*area, id == 29 ? v : area->layout.originX, id == 31 ? v : area->layout.originY, false);
+            if (!SetUrsprung(*area, id == 29 ? v : area->layout.originX, id == 31 ? v : area->layout.originY, false))
+                TraceRefusal("ExchangeNumValue", "id " + std::to_string(id) + ": " +
+                                                     PlanValueRefusal(id == 29 ? "the texture origin x"
+                                                                               : "the texture origin y",
+                                                                      v, "m"));
         return 1;
     case 33:
         if (CBereich* area = SelectedTiledArea())
-            SetWinkel(*area, v, 0, false);
+            if (!SetWinkel(*area, v, 0, false))
+                TraceRefusal("ExchangeNumValue", "id 33: " + PlanValueRefusal("the texture angle", v, "degrees"));
         return 1;
     case 49:
     case 50: {

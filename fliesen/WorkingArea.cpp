@@ -1,7 +1,10 @@
 #include "fliesen/WorkingArea.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "fliesen/PlanBounds.h"
 
 namespace fliesen {
 
@@ -60,12 +63,22 @@ void BuildExteriorMasks(const CBereich& outline, std::unique_ptr<CBereich>& uppe
     lower->SetPolygon(bottom.data(), static_cast<int>(bottom.size()));
 }
 
-bool WorkingArea::Set(const PointF* points, int count, int32_t id, int32_t key)
+bool WorkingArea::Set(const PointF* points, int count, int32_t id, int32_t key, std::string* why)
 {
-    auto candidate = std::make_unique<CBereich>(kKindWorkingArea, 0);
-    if (!candidate->SetPolygon(points, count) || candidate->RealVertexCount() < 3 ||
-        PolygonArea(candidate->outline.data(), static_cast<int>(candidate->outline.size())) <= 0)
+    auto refuse = [why](const std::string& reason) {
+        if (why)
+            *why = reason;
         return false;
+    };
+    auto candidate = std::make_unique<CBereich>(kKindWorkingArea, 0);
+    if (!candidate->SetPolygon(points, count) || candidate->RealVertexCount() < 3) {
+        const int distinct = std::max(candidate->RealVertexCount(), 0);
+        return refuse("the outline has " + std::to_string(distinct) +
+                      (distinct == 1 ? " distinct point" : " distinct points") + "; a working area needs 3 or more");
+    }
+    const float area = PolygonArea(candidate->outline.data(), static_cast<int>(candidate->outline.size()));
+    if (!(area > 0))
+        return refuse("the outline encloses " + RefusalNumber(area) + " square metres; a working area needs more than 0");
     outline = std::move(candidate);
     elementId = id;
     elementKey = key;

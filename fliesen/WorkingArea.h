@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "fliesen/CBereich.h"
 
@@ -17,8 +18,8 @@ struct WorkingArea {
     std::unique_ptr<CBereich> lowerMask;  // kind 2
 
     // Sets the outline (at least three distinct points) and builds the masks; false, with
-    // nothing changed, for an outline that encloses no area.
-    bool Set(const PointF* points, int count, int32_t elementId, int32_t elementKey);
+    // nothing changed and the reason in `why` (may be null), for an outline that encloses no area.
+    bool Set(const PointF* points, int count, int32_t elementId, int32_t elementKey, std::string* why = nullptr);
     void Clear();
 };
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "TileFixture.h"
@@ -45,15 +47,19 @@ protected:
         driver.RunUntilIdle();
     }
 
-    // fwSetWorkingArea with the points, as the host hands them over.
-    static int32_t SetWorkingArea(const std::vector<PointF>& points, int32_t id = kBoundsElement)
+    // An export that takes a point list, given the points as the host hands them over.
+    static int32_t WithPoints(const std::vector<PointF>& points, const std::function<int32_t(const PointList*)>& call)
     {
         SAFEARRAY* array = com::CreateRecordVector(sizeof(PointF), 0, static_cast<ULONG>(points.size()));
         std::memcpy(array->pvData, points.data(), points.size() * sizeof(PointF));
         const PointList list{static_cast<int32_t>(points.size()), static_cast<int32_t>(points.size()), array};
-        const int32_t result = fwSetWorkingArea(&list, id, kBoundsKey);
+        const int32_t result = call(&list);
         SafeArrayDestroy(array);
         return result;
+    }
+    static int32_t SetWorkingArea(const std::vector<PointF>& points, int32_t id = kBoundsElement)
+    {
+        return WithPoints(points, [id](const PointList* list) { return fwSetWorkingArea(list, id, kBoundsKey); });
     }
     // The tile window in the form, 400 x 300 pixels.
     void Open()
@@ -282,6 +288,66 @@ TEST_F(PlanBounds, MovesAndLoadsThatWouldLeaveThePlanAreRefused)
     ASSERT_EQ(UpdateFP(1), 1);
     PlanContent plan;
     EXPECT_TRUE(ReadCurrentPlan(plan));
+}
+
+// Every refusal goes to the engine's trace with its reason: the quantity as given and the bounds
+// it should lie within.
+TEST_F(PlanBounds, EachRefusalIsTracedWithTheQuantityAndItsBounds)
+{
+    ASSERT_EQ(SetWorkingArea(Rect(0, 0, 4, 2.5f)), 1);
+    Open();
+    ASSERT_EQ(FPInitialize(0), 1);
+    ASSERT_EQ(fwShowAll(), 1);
+    // A hundred pixels a metre: a zoom by 1e30 would take it far beyond the closest view.
+    Engine().transform.scaleX = 100;
+    Engine().transform.scaleY = -100;
+    struct Case {
+        std::function<int32_t()> call;
+        std::string reason;
+    };
+    const std::string plan = " lies beyond -1000000 to 1000000 ";
+    const Case cases[] = {
+        {[&] { return AddArticle(MakeRectangleTile(0, 0), 11); },
+         "fwAddFliesenMetaData: refused: tile 11: the texture covers 0 x 0 cm; both must be above 0"},
+        {[&] { return AddArticle(MakeRectangleTile(-20, -20), 12); }, "the texture covers -20 x -20 cm"},
+        {[&] { return AddArticle(MakeRectangleTile(NAN, 10), 13); }, "tile 13: the texture width nan cm is not a number"},
+        {[&] { return AddArticle(MakeRectangleTile(INFINITY, 10), 14); }, "the texture width inf cm" + plan + "cm"},
+        {[&] { return AddArticle(MakeRectangleTile(2e6f, 10), 15); }, "the texture width 2000000 cm" + plan + "cm"},
+        {[] { return WithPoints(Rect(0, 0, 2e6f, 1), fwAddFenster); },
+         "fwAddFenster: refused: point 2 (2000000, 0) m" + plan + "m"},
+        {[] { return WithPoints(Rect(10, 10, 11, 11), fwAddWandloch); },
+         "fwAddWandloch: refused: the opening (x 10 to 11 m, y 10 to 11 m) lies outside the working area (x 0 to "
+         "4 m, y 0 to 2.5 m)"},
+        // Answered 1 either way: 0 here when the width was not taken.
+        {[] {
+             float width = 100;
+             return ExchangeNumValue(4, &width) == 1 && Engine().defaultJointWidth != 100 ? 0 : 1;
+         },
+         "ExchangeNumValue: refused: id 4: the joint width 100 cm is ignored; the default joint width takes 0 <= w "
+         "< 100 cm"},
+        {[] { return fwImportPolygonFromFile(nullptr, 1e-30f, 3); },
+         "fwImportPolygonFromFile: refused: mode 3: no polygon was imported"},
+        {[] { return fwSetZoom(0, 0); }, "fwSetZoom: refused: the factor 0 is not a positive number"},
+        {[] { return fwSetZoom(-5, 0); }, "the factor -5 is not a positive number"},
+        {[] { return fwSetZoom(NAN, 0); }, "the factor nan is not a positive number"},
+        {[] { return fwSetZoom(1e30f, 0); },
+         "the factor 1e+30 would take the scale from 100 to 1e+32 pixels a metre; the tile window shows 5 to 1000"},
+        {[] { return SetWorkingArea(Rect(0, 0, 1e7f, 1e7f)); },
+         "fwSetWorkingArea: refused: point 2 (10000000, 0) m" + plan + "m"},
+        {[] { return SetWorkingArea(Rect(1, 1, 1, 1)); },
+         "fwSetWorkingArea: refused: the outline has 1 distinct point; a working area needs 3 or more"},
+        {[] { return SetWorkingArea({{0, 0}, {2, 0}, {4, 0}}); },
+         "fwSetWorkingArea: refused: the outline encloses 0 square metres; a working area needs more than 0"},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        const int32_t result = c.call();
+        const std::string traced = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 0) << c.reason;
+        EXPECT_NE(traced.find(c.reason), std::string::npos) << "expected: " << c.reason << "\ntraced: " << traced;
+    }
+    EXPECT_EQ(GetAnzFliesenInList(), 0);
+    EXPECT_EQ(Engine().workingArea.outline->boundingBox.maxX, 4) << "the working area stays";
 }
 
 // The last guard: a value that slipped into the model is caught where the plan is written, and

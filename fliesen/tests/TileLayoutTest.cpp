@@ -311,5 +311,81 @@ TEST_F(TileLayoutTest, PaintingFillsOnlyTheOutline)
     DeleteDC(dc);
 }
 
+
+// Tiles whose cell the screen shows larger than its rendered texture: every pixel of the area
+// shows the joint where the lattice, worked out here from the tile's size, the joint, the angle
+// and the origin, puts a joint, and the tile elsewhere (every other pixel both ways; those within
+// 1.5 of a joint's edge or 2 of the outline are left out). A kilometre tile once painted most of a
+// 4 m wall in its joint colour.
+TEST_F(TileLayoutTest, LargeTilesShowTheirJointsWhereTheLatticePutsThem)
+{
+    const int32_t tile = AddTile(MakeRectangleTile(10, 10), MakeBitmap("blue.bmp", "blue"));
+    const COLORREF blue = RGB(0, 0, 255), red = RGB(255, 0, 0), white = RGB(255, 255, 255);
+    struct Case {
+        const char* what;
+        float size, joint, angle, scale;  // cm, cm, degrees, pixels a metre
+        PointF origin;                    // pixels from the area's lower left corner
+        bool contour;
+    };
+    const Case cases[] = {
+        {"a kilometre tile on a 4 m wall", 100000, 0.5f, 0, 100, {200, 100}, false},
+        {"a kilometre tile without joint", 100000, 0, 0, 100, {200, 100}, false},
+        {"a kilometre tile from the corner", 100000, 0.5f, 0, 100, {0, 0}, false},
+        {"a 5 m tile", 500, 0.5f, 0, 100, {50, 40}, false},
+        {"2 m tiles with 20 cm joints, turned", 200, 20, 30, 200, {60, 40}, false},
+        {"their contours", 200, 20, 30, 200, {60, 40}, true},
+        {"a kilometre tile turned 75 degrees, 40 cm joints", 100000, 40, 75, 100, {200, 125}, false},
+    };
+    constexpr int kWidth = 400, kHeight = 250, kMargin = 20;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth + 2 * kMargin, kHeight + 2 * kMargin);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    for (const Case& c : cases) {
+        TileRecord record = MakeRectangleTile(c.size, c.size);
+        record.texturWidth = record.texturHeight = 10;  // the bitmap repeats over the tile
+        const int32_t index = AddTile(record, Engine().tileList.At(tile)->TexturFile());
+        // The area covers pixels kMargin to kMargin + kWidth and kHeight across.
+        WorldTransform transform{c.scale, -c.scale, kMargin, kMargin + kHeight};
+        const float w = kWidth / c.scale, h = kHeight / c.scale;
+        CBereich* area = Area(0, 0, w, h);
+        const PointF origin{c.origin.x / c.scale, c.origin.y / c.scale};
+        ASSERT_TRUE(LayoutTiles(*area, index, c.angle, c.joint, red, origin)) << c.what;
+        area->SetFlags(kBereichContour, c.contour);
+        PaintTiles(*area, dc, transform);
+
+        const double radians = c.angle * 3.14159265358979 / 180, cs = std::cos(radians), sn = std::sin(radians);
+        const double cell = static_cast<double>(c.size) + c.joint;
+        int tilePixels = 0, jointPixels = 0, wrong = 0;
+        for (int py = kMargin + 2; py < kMargin + kHeight - 2; py += 2)
+            for (int px = kMargin + 2; px < kMargin + kWidth - 2; px += 2) {
+                const double dx = (px - kMargin) / static_cast<double>(c.scale) - origin.x;
+                const double dy = (kMargin + kHeight - py) / static_cast<double>(c.scale) - origin.y;
+                // Along the rows and across them, in cm from the cell's corner.
+                const double along[2] = {100 * (cs * dx - sn * dy), 100 * (sn * dx + cs * dy)};
+                bool inTile = true, nearEdge = false;
+                for (double q : along) {
+                    const double local = q - cell * std::floor(q / cell);
+                    const double edge = std::min(std::fabs(local - c.joint / 2), std::fabs(cell - c.joint / 2 - local));
+                    nearEdge = nearEdge || edge * c.scale / 100 < 1.5 || local * c.scale / 100 < 1.5 ||
+                               (cell - local) * c.scale / 100 < 1.5;
+                    inTile = inTile && local >= c.joint / 2 && local <= cell - c.joint / 2;
+                }
+                if (nearEdge)
+                    continue;
+                (inTile ? tilePixels : jointPixels) += 1;
+                const COLORREF expected = !inTile ? red : c.contour ? white : blue;
+                wrong += !Near(GetPixel(dc, px, py), expected);
+            }
+        EXPECT_EQ(wrong, 0) << c.what << ": " << tilePixels << " tile and " << jointPixels << " joint pixels";
+        EXPECT_GT(tilePixels, kWidth * kHeight / 16) << c.what;
+        Engine().areas.Remove(area).reset();
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 }  // namespace
 }  // namespace fliesen

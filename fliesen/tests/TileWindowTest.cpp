@@ -86,6 +86,7 @@ TEST_F(TileWindowTest, ZoomLimitsAndFixedPoint)
         {400, 2.5f, 1}, // 1000 exactly passes
         {10, 0.5f, 1},  // 5 exactly passes
         {100, 1, 1},
+        {100, NAN, 0},  // not a number: it would leave no scale
     };
     for (const Case& c : cases) {
         SetView(c.scale, 30, 40);

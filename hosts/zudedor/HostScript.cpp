@@ -398,8 +398,14 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host, co
         }
         if (line.command.empty())
             continue;
+        // What the engine traced while the line ran (a refusal's reason) follows it, indented.
+        auto printTraces = [&out] {
+            for (const std::string& trace : ZudedorHost::TakeTraces())
+                out << "    " << trace << "\n";
+        };
         auto fail = [&](const std::string& reason) {
             out << "line " << number << ": " << reason << "\n";
+            printTraces();
             return number;
         };
         const bool needsLibrary = line.command != "load" && line.command != "copy" && line.command != "ini" &&
@@ -526,7 +532,7 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host, co
             // Nothing that follows means anything without the element: the script stops here.
             const PointListArray points(line.floats);
             if (host.Exports().fwSetWorkingArea(points.List(), line.numbers[0], line.numbers[1]) == 0)
-                return fail("the engine refused the working area (a point it cannot hold, or an outline it cannot read)");
+                return fail("the engine refused the working area");
             result << 1;
         } else if (line.command == "opening") {
             const PointListArray points(line.floats);
@@ -583,6 +589,7 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host, co
         while (!shown.empty() && shown.back() == ' ')
             shown.pop_back();
         out << number << ": " << text << " -> " << shown << "\n";
+        printTraces();
     }
     return 0;
 }

@@ -1,13 +1,16 @@
 #include "zudedor_host/ZudedorHost.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "host_common/HostLibrary.h"
 #include "win/WinMessage.h"
 #include "win/WinModule.h"
 #include "win/WinWindow.h"
+#include "win/WinWindowClass.h"
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowTree.h"
 #include "zudedor_host/TileWindowActions.h"
@@ -19,6 +22,9 @@ namespace {
 constexpr int32_t kEventRequest = 2006;
 constexpr int32_t kEventSizeMove = 2013;
 constexpr size_t kBufferSize = 260;
+// The window class the engine sends its traces to, and the tag of a trace's WM_COPYDATA.
+constexpr const char* kTraceViewerClass = "ZudedorTraceViewer";
+constexpr ULONG_PTR kTraceTag = 0x22021966;
 
 // The callbacks are plain functions, as the engine stores them: they write to one record.
 HostRecord& TheRecord()
@@ -52,13 +58,53 @@ void OnSurfaceRemoval(void**, void**, void**, void**) { ++TheRecord().surfaceRem
 
 void OnPlanLoaded() {}
 
+// The engine's traces not yet taken, each with its line end.
+std::string& TraceText()
+{
+    static std::string text;
+    return text;
+}
+
+LRESULT TraceViewerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA) {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (!data || data->dwData != kTraceTag || !data->lpData)
+            return FALSE;
+        // The text comes with its terminating zero.
+        const auto* text = static_cast<const char*>(data->lpData);
+        TraceText().append(text, strnlen(text, data->cbData));
+        return TRUE;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND CreateTraceViewer()
+{
+    static const bool registered = [] {
+        WNDCLASSA viewerClass{};
+        viewerClass.lpfnWndProc = TraceViewerProcedure;
+        viewerClass.lpszClassName = kTraceViewerClass;
+        return RegisterClassA(&viewerClass) != 0;
+    }();
+    if (!registered)
+        return nullptr;
+    // Hidden: the engine finds it by its class, a person never sees it.
+    return CreateWindowExA(0, kTraceViewerClass, "traces", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
 }  // namespace
 
 std::string ZudedorBuildFolder() { return ZUDEDOR_FOLDER; }
 
 std::string HvRenderBuildFolder() { return HVRENDER_FOLDER; }
 
-ZudedorHost::ZudedorHost() { TheRecord() = HostRecord{}; }
+ZudedorHost::ZudedorHost() : m_traceViewer(CreateTraceViewer())
+{
+    TheRecord() = HostRecord{};
+    TraceText().clear();
+}
 
 ZudedorHost::~ZudedorHost()
 {
@@ -67,6 +113,20 @@ ZudedorHost::~ZudedorHost()
         OpenForm() = nullptr;
     if (m_library)
         FreeLibrary(m_library);
+    // After the library: what it traces while it goes is still taken.
+    if (m_traceViewer && IsWindow(m_traceViewer))
+        DestroyWindow(m_traceViewer);
+}
+
+std::vector<std::string> ZudedorHost::TakeTraces()
+{
+    std::vector<std::string> lines;
+    std::istringstream text(TraceText());
+    for (std::string line; std::getline(text, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    TraceText().clear();
+    return lines;
 }
 
 bool ZudedorHost::Load(const std::string& posixFolder)

@@ -266,8 +266,8 @@ TEST_F(Host, ScriptExchangesSettings)
     EXPECT_NE(report.str().find("unknown value kind 'text'"), std::string::npos) << report.str();
 }
 
-// A 376-byte record of a 10 x 10 cm tile whose texture is `texture` (Windows form).
-std::string TileRecordBytes(const std::string& texture)
+// A 376-byte record of a `size` x `size` cm tile whose texture is `texture` (Windows form).
+std::string TileRecordBytes(const std::string& texture, float size = 10)
 {
     std::string bytes(376, '\0');
     auto put32 = [&](size_t at, uint32_t value) {
@@ -284,11 +284,12 @@ std::string TileRecordBytes(const std::string& texture)
     put32(8, 1);            // version 1, shape 0
     put32(12, 4u << 16);    // no square corners, four points
     bytes.replace(16, texture.size(), texture);
-    putFloat(288, 10);      // texture size
-    putFloat(292, 10);
-    putFloat(296, 10);      // lattice
-    putFloat(308, 10);
-    const float points[4][2] = {{5, 5}, {-5, 5}, {-5, -5}, {5, -5}};
+    putFloat(288, size);    // texture size
+    putFloat(292, size);
+    putFloat(296, size);    // lattice
+    putFloat(308, size);
+    const float half = size / 2;
+    const float points[4][2] = {{half, half}, {-half, half}, {-half, -half}, {half, -half}};
     for (size_t i = 0; i < 4; ++i) {
         putFloat(312 + 8 * i, points[i][0]);
         putFloat(316 + 8 * i, points[i][1]);
@@ -437,14 +438,46 @@ TEST_F(Host, RunnerStopsAtAWallThePlanCannotHold)
         std::string(ZUDEDOR_HOST_PROGRAM) + " '" + folder.Posix("script.txt") + "' '" + folder.Posix("out") +
         "' 2> '" + folder.Posix("trace.txt") + "'");
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("line 4: the engine refused the working area"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("plan save"), std::string::npos) << "nothing runs after the refusal\n" << run.output;
-    std::ifstream trace(folder.Posix("trace.txt"));
-    const std::string why((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
-    EXPECT_NE(why.find("fwSetWorkingArea: refused: a point is not a number or lies beyond 1000000 m"),
+    EXPECT_NE(run.output.find("line 4: the engine refused the working area\n"
+                              "    fwSetWorkingArea: refused: point 2 (10000000, 0) m lies beyond -1000000 to "
+                              "1000000 m\n"),
               std::string::npos)
-        << why;
+        << "the engine's reason below the refusal\n"
+        << run.output;
+    EXPECT_EQ(run.output.find("plan save"), std::string::npos) << "nothing runs after the refusal\n" << run.output;
     EXPECT_FALSE(std::filesystem::exists(folder.Posix("out/plan.hfp")));
+}
+
+// Each value the engine refuses is printed with its reason, the quantity and its bounds, below
+// the "-> 0" of its line.
+TEST_F(Host, RunnerPrintsTheReasonOfEachRefusal)
+{
+    std::ofstream(folder.Posix("zero.rec"), std::ios::binary) << TileRecordBytes("x", 0);
+    std::ofstream(folder.Posix("script.txt")) << "copy " << folder.Posix("engine") << "\n"
+                                              << "callbacks\nstart -\n"
+                                              << "tile zero.rec 8 1\n"
+                                              << "import 3 1e-30\n"
+                                              << "import 1 1 0 0 2 0 2 1\n"
+                                              << "import 3 1e-30\n"
+                                              << "area 5 1 0 0 4 0 4 2.5 0 2.5\n"
+                                              << "opening window 0 0 2e6 0 2e6 1\n"
+                                              << "zoom -5 0\n"
+                                              << "end\n";
+    const test_support::CommandRun run = test_support::RunCommand(
+        std::string(ZUDEDOR_HOST_PROGRAM) + " '" + folder.Posix("script.txt") + "' '" + folder.Posix("out") + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const char* const shown[] = {
+        "4: tile zero.rec 8 1 -> 0\n    fwAddFliesenMetaData: refused: tile 8: the texture covers 0 x 0 cm; both "
+        "must be above 0\n",
+        "5: import 3 1e-30 -> 0\n    fwImportPolygonFromFile: refused: mode 3: no polygon was imported\n",
+        "7: import 3 1e-30 -> 0\n    fwImportPolygonFromFile: refused: mode 3: at the scale 1e-30 the drawing of "
+        "2 x 1 units would measure 2e+30 x 1e+30 m; a plan holds up to 1000000 m\n",
+        "9: opening window 0 0 2e6 0 2e6 1 -> 0\n    fwAddFenster: refused: point 2 (2000000, 0) m lies beyond "
+        "-1000000 to 1000000 m\n",
+        "10: zoom -5 0 -> 0\n    fwSetZoom: refused: the factor -5 is not a positive number\n",
+    };
+    for (const char* line : shown)
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
 
 }  // namespace

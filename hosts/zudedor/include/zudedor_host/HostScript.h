@@ -1,5 +1,6 @@
 // The script of the zudedor-host runner: one call of the host per line, run in order, each
-// result printed as "<line>: <text of the line> -> <results>".
+// result printed as "<line>: <text of the line> -> <results>", followed by what the engine traced
+// meanwhile (a refusal with its reason), each trace on a line of its own indented by four spaces.
 //
 //   # a comment; empty lines are skipped
 //   load [folder]              the engine from the build folder, or from a POSIX folder
@@ -33,7 +34,7 @@
 //   hold <key> <0|1>           holds a key as the engine reads it: ctrl, shift or left (button)
 //   png <file>                 the tile window's client as a PNG file (POSIX path)
 //   area <id> <key> <x> <y>... fwSetWorkingArea with the outline's points (metres); the script
-//                              stops when the engine refuses it
+//                              stops when the engine refuses it, with the engine's reason
 //   opening <kind> <x> <y>...  an opening: wall, hole, window or door (fwAddWandloch, fwAddBodenloch,
 //                              fwAddFenster, fwAddTuer)
 //   import <mode> <scale> [<x> <y>...]  fwImportPolygonFromFile, with the points as its list

@@ -44,6 +44,11 @@ public:
     const std::string& Error() const { return m_error; }
     const ZudedorExports& Exports() const { return m_exports; }
 
+    // The lines the engine traced since the last call (its refusals with their reasons), without
+    // their line ends. The host is the engine's trace viewer while it lives, so they do not go to
+    // standard error.
+    static std::vector<std::string> TakeTraces();
+
     // SetFunctionPointer for kinds 1 to 4 with the recording callbacks; answers the four results.
     std::vector<intptr_t> RegisterCallbacks();
     HostRecord& Record();
@@ -88,6 +93,7 @@ private:
     void CloseTileWindow();
 
     HMODULE m_library = nullptr;
+    HWND m_traceViewer = nullptr;
     HWND m_suite = nullptr;
     HWND m_form = nullptr;
     RECT m_tileArea{0, 0, 0, 0};  // the form's part for the tile window and the list
