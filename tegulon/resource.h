@@ -169,6 +169,7 @@
 #define IDC_DS_NOTIFY_IGNORE 1813
 #define IDC_DS_OTHER 1814
 #define IDC_DS_SHOWTILE 1815
+#define IDS_BAD_DEFAULT_JOINT_WIDTH 1816
 
 // The tile article's properties FliesenProp: its ten value labels in the order of the query's
 // fields they show.
