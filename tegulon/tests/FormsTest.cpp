@@ -292,6 +292,53 @@ TEST_F(SnappingTest, ShowsTheEngineSettingsAndTurningItOffKeepsTheTargets)
     EXPECT_EQ(Read(45), 13);
 }
 
+// A zone beyond the up-down's range, or no number, is refused with the range and the form stays
+// open with what was typed. A zone the engine's settings file held beyond it still shows whole.
+TEST_F(SnappingTest, AZoneOutOfRangeIsRefusedWithItsRange)
+{
+    Seed(7, 0x1000);
+    for (const char* bad : {"99999999", "100.6", "-1", "douze"}) {
+        driver.Then([&] {
+            const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+            ASSERT_NE(form, nullptr);
+            SetWindowTextA(driver.FindControl(form, IDC_FANG_PIXEL), bad);
+            driver.Click(driver.FindControl(form, IDOK));
+        });
+        driver.AnswerMessageBox(IDOK, "Entrez une zone de magnétisme de 0 à 100 pixels.");
+        driver.Then([&] {
+            const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+            ASSERT_NE(form, nullptr) << bad;
+            EXPECT_EQ(driver.Inspect(driver.FindControl(form, IDC_FANG_PIXEL)).text, bad);
+            driver.Click(driver.FindControl(form, IDCANCEL));
+        });
+        RunFangenOpt(nullptr);
+        EXPECT_TRUE(driver.ScriptDone()) << bad;
+        EXPECT_EQ(Read(45), 7) << bad;
+    }
+    Seed(10000, 0x1000);
+    driver.Then([&] {
+        const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+        const HWND field = driver.FindControl(form, IDC_FANG_PIXEL);
+        ASSERT_EQ(driver.Inspect(field).text, "10000");
+        // The text's width against the field's, the up-down beside it taken off.
+        HDC dc = GetDC(field);
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(field, WM_GETFONT, 0, 0)));
+        SIZE text{};
+        GetTextExtentPoint32A(dc, "10000", 5, &text);
+        ReleaseDC(field, dc);
+        RECT box{}, spin{};
+        GetWindowRect(field, &box);
+        GetWindowRect(driver.FindControl(form, IDC_FANG_SPIN), &spin);
+        EXPECT_GE(std::min(box.right, spin.left) - box.left - 6, text.cx);
+        win::SavePng(driver.Capture(form), test_support::OutputPath("tegulon-fangenopt-widest.png"));
+        SetWindowTextA(field, "100");
+        driver.Click(driver.FindControl(form, IDOK));
+    });
+    RunFangenOpt(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(Read(45), 100);
+}
+
 TEST_F(SnappingTest, GuideLinePenDrawsGreyBlackAndHandsTheChosenPenToTheEngine)
 {
     const int32_t grey = 12632256;
