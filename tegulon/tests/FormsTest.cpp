@@ -1,6 +1,7 @@
 // The editor's small forms, driven as a person uses them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "tegulon/resource.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
+#include "win/WinControlStyles.h"
 #include "win/WinDialog.h"
+#include "win/WinFont.h"
 #include "win/WinHelp.h"
 #include "win/WinInput.h"
 #include "win/WinWindow.h"
@@ -387,12 +390,34 @@ TEST_F(SnappingTest, GuideLinePenDrawsGreyBlackAndHandsTheChosenPenToTheEngine)
     EXPECT_EQ(Read(37), 4);
 }
 
-TEST_F(FormsTest, AboutBoxShowsThePictureAndClosesOnOk)
+TEST_F(FormsTest, AboutBoxShowsThePictureNameAndVersionAndClosesOnOk)
 {
     driver.Then([&] {
-        const HWND form = Form("A propos de l'éditeur de calepinage d'Halvos");
+        const char* caption = "A propos de l'éditeur de calepinage d'Halvos";
+        const HWND form = Form(caption);
         ASSERT_NE(form, nullptr);
-        EXPECT_NE(driver.FindDescendant(form, "Static"), nullptr);
+        // The program's picture, not an icon's size.
+        const HWND picture = driver.FindControl(form, IDC_ABOUT_PICTURE);
+        BITMAP bitmap{};
+        ASSERT_NE(GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0)),
+                             sizeof bitmap, &bitmap), 0);
+        EXPECT_GE(bitmap.bmWidth, 48);
+        EXPECT_GE(bitmap.bmHeight, 48);
+        EXPECT_EQ(driver.Inspect(driver.FindControl(form, IDC_ABOUT_NAME)).text, "Tegulon");
+        EXPECT_EQ(driver.Inspect(driver.FindControl(form, IDC_ABOUT_VERSION)).text, "Version 1.0");
+        // The caption whole in a bold title font of a window manager, beside its icon and three
+        // buttons (about 100 pixels).
+        HDC dc = GetDC(form);
+        HFONT bold = CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+        HGDIOBJ previous = SelectObject(dc, bold);
+        SIZE title{};
+        GetTextExtentPoint32A(dc, caption, static_cast<int>(std::strlen(caption)), &title);
+        SelectObject(dc, previous);
+        DeleteObject(bold);
+        ReleaseDC(form, dc);
+        RECT frame{};
+        GetWindowRect(form, &frame);
+        EXPECT_GE(frame.right - frame.left, title.cx + 100);
         win::SavePng(driver.Capture(form), test_support::OutputPath("tegulon-about.png"));
         driver.Click(driver.FindControl(form, IDOK));
     });
