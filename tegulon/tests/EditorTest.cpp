@@ -792,6 +792,9 @@ TEST_F(EditorTest, ReopenedOnATiledWallTheTileListShowsTheLaidArticle)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+    // Both articles fit the list: it shows them from the first, with no space past the last.
+    Command(ID_VIEW_FLIESENLISTE);
+    EXPECT_EQ(::SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
 }
 
 TEST_F(EditorTest, ToolBarControlsStayPaintedWhateverTheEditorDoes)
