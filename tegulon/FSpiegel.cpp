@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "mfc/AfxModuleState.h"
 #include "fliesen/PlanRefusal.h"
+#include "mfc/AfxModuleState.h"
 #include "mfc/CFileDialog.h"
 #include "tegulon/Create3D.h"
 #include "tegulon/DrawActions.h"

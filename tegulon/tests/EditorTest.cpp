@@ -702,6 +702,15 @@ TEST_F(EditorTest, PlansTheEngineRefusesAreToldWithTheirReason)
     Command(ID_FILE_SAVE_PLAN);
     EXPECT_TRUE(driver.ScriptDone());
     EXPECT_EQ(driver.MessageBoxes().size(), 4u);
+
+    // The same from the close prompt's "save to file": told, and the editor stays with its edits.
+    Forms().askSave = {kSaveToFile};
+    driver.AnswerFileDialog({tooLong});
+    driver.AnswerMessageBox(IDOK, "Le calepinage n'a pas pu être enregistré : le fichier n'a pas pu être écrit.");
+    Close();
+    EXPECT_TRUE(driver.ScriptDone());
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(PlanBytes(), edited);
 }
 
 TEST_F(EditorTest, ErrorsOfCommandsAndHostEventsAreToldAndTheEditorGoesOn)
