@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -534,17 +535,22 @@ struct PresenterState : detail::DisplayLink {
             return false;
         // The press grabbed the pointer for us; the manager takes it for the move.
         XUngrabPointer(display, b.time);
+        constexpr long kMove = 8, kFromApplication = 1;
+        AskManager(s.x, atoms.netWmMoveResize, {b.x_root, b.y_root, kMove, Button1, kFromApplication});
+        return true;
+    }
+
+    // A request about a window of ours to the window manager: a client message to the root.
+    void AskManager(XWindow window, Atom request, std::initializer_list<long> data)
+    {
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.display = display;
-        e.xclient.window = s.x;
-        e.xclient.message_type = atoms.netWmMoveResize;
+        e.xclient.window = window;
+        e.xclient.message_type = request;
         e.xclient.format = 32;
-        constexpr long kMove = 8, kFromApplication = 1;
-        const long data[5] = {b.x_root, b.y_root, kMove, Button1, kFromApplication};
-        std::copy(std::begin(data), std::end(data), e.xclient.data.l);
+        std::copy(data.begin(), data.end(), e.xclient.data.l);
         XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        return true;
     }
 
     // Decorations and functions from the window's styles, given again when they change.
@@ -574,15 +580,8 @@ struct PresenterState : detail::DisplayLink {
         }
         s.keyboardWanted = false;
         XSetInputFocus(display, s.x, RevertToParent, CurrentTime);
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.display = display;
-        e.xclient.window = s.x;
-        e.xclient.message_type = atoms.netActiveWindow;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = 1;  // asked by an application
-        e.xclient.data.l[1] = static_cast<long>(lastEventTime);
-        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        constexpr long kFromApplication = 1;
+        AskManager(s.x, atoms.netActiveWindow, {kFromApplication, static_cast<long>(lastEventTime)});
     }
 
     // The window that takes the keyboard for a window of the program: itself, or when it is
