@@ -5,9 +5,11 @@
 
 #include "fliesen/EngineState.h"
 #include "fliesen/MengenFile.h"
+#include "fliesen/PlanRefusal.h"
 #include "fliesen/PlanStore.h"
 #include "fliesen/SurfaceObjects.h"
 #include "fliesen/Zudedor.h"
+#include "win/WinError.h"
 #include "win/WinPaint.h"
 
 using namespace fliesen;
@@ -18,6 +20,14 @@ int32_t AreaCount(const PlanContent& plan, int32_t elementId, int32_t key)
 {
     const PlanElement* element = FindPlanElement(plan, static_cast<uint32_t>(elementId), static_cast<uint32_t>(key));
     return element ? static_cast<int32_t>(element->areas.size()) : 0;
+}
+
+// The export's 0, with its reason left for the host as the thread's last error. Set last, as the
+// trace and the window calls before it may change that value.
+int32_t Refuse(PlanRefusal why)
+{
+    SetLastError(why);
+    return 0;
 }
 
 }  // namespace
@@ -33,12 +43,12 @@ int32_t UpdateFP(int32_t force)
         // A plan that would not open again is not taken: the building keeps the element's plan
         // as it was, with its host surfaces, and the changes stay unsaved.
         if (WriteCheckedPlanImage(element).empty())
-            return 0;
+            return Refuse(kPlanBeyondLimits);
         // The host's surfaces of this element's old plan go with it.
         if (!engine.planImage.empty())
             ReleaseSurfaceObjects(SurfaceRelease::kCurrentElement);
         if (!ReplaceElementInPlan(element))
-            return 0;
+            return Refuse(kPlanBeyondLimits);
         PlanContent plan;
         if (ReadCurrentPlan(plan))
             WriteMengenFile(plan);
@@ -110,10 +120,14 @@ int32_t GetAnzBereicheInPlan(const void* image, int32_t elementId, int32_t key)
 int32_t fwSaveFliesenplan(const char* path)
 {
     const PlanContent element = CurrentElementPlan();
-    if (!path || element.elements.empty())
-        return 0;
+    if (!path)
+        return Refuse(kPlanFileUnwritten);
+    if (element.elements.empty())
+        return Refuse(kPlanNoElement);
     const std::vector<uint8_t> image = WriteCheckedPlanImage(element);
-    return !image.empty() && WritePlanFile(path, image) ? 1 : 0;
+    if (image.empty())
+        return Refuse(kPlanBeyondLimits);
+    return WritePlanFile(path, image) ? 1 : Refuse(kPlanFileUnwritten);
 }
 
 int32_t fwOpenFliesenplan(const char* path)
@@ -121,10 +135,11 @@ int32_t fwOpenFliesenplan(const char* path)
     std::vector<uint8_t> bytes;
     PlanContent content;
     std::string why;
-    if (!path || !ReadPlanFile(path, bytes, content, &why)) {
+    PlanRefusal refusal = kPlanFileUnreadable;
+    if (!path || !ReadPlanFile(path, bytes, content, &why, &refusal)) {
         if (path)
             DebugTrace("fwOpenFliesenplan: %s refused: %s\n", path, why.c_str());
-        return 0;
+        return Refuse(refusal);
     }
     EngineState& engine = Engine();
     const bool allFound = LoadElementFromPlan(content, false);
@@ -132,5 +147,5 @@ int32_t fwOpenFliesenplan(const char* path)
     engine.areas.CreateWorkingArea(engine.workingArea.outline.get());
     if (engine.tileWindow)
         InvalidateRect(engine.tileWindow, nullptr, FALSE);
-    return allFound ? 1 : 0;
+    return allFound ? 1 : Refuse(kPlanTilesMissing);
 }

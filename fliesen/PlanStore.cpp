@@ -257,40 +257,40 @@ bool LoadElementFromPlan(const PlanContent& plan, bool fromCurrentImage)
     return allFound;
 }
 
-bool ReadPlanFile(const std::string& path, std::vector<uint8_t>& bytes, PlanContent& content, std::string* why)
+bool ReadPlanFile(const std::string& path, std::vector<uint8_t>& bytes, PlanContent& content, std::string* why,
+                  PlanRefusal* refusal)
 {
-    auto fail = [&](const char* reason) {
+    auto fail = [&](PlanRefusal kind, const std::string& reason) {
         if (why)
             *why = reason;
+        if (refusal)
+            *refusal = kind;
         return false;
     };
     std::string posix;
     if (!win::ToPosixPath(path, posix))
-        return fail("the path names no file");
+        return fail(kPlanFileUnreadable, "the path names no file");
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(posix.c_str(), "rb"), &std::fclose);
     if (!file)
-        return fail("the file cannot be opened");
+        return fail(kPlanFileUnreadable, "the file cannot be opened");
     uint8_t header[kPlanHeaderSize];
     if (std::fread(header, 1, sizeof header, file.get()) != sizeof header)
-        return fail("the file is shorter than a plan header");
+        return fail(kPlanFileNotAPlan, "the file is shorter than a plan header");
     if (std::memcmp(header, "VQFE", 4) != 0)
-        return fail("the file is not a tile plan");
+        return fail(kPlanFileNotAPlan, "the file is not a tile plan");
     if (std::fseek(file.get(), 0, SEEK_END) != 0)
-        return fail("the file cannot be read");
+        return fail(kPlanFileUnreadable, "the file cannot be read");
     const long size = std::ftell(file.get());
     if (size < 0 || static_cast<uint64_t>(size) != win::ReadLittleEndian32(header + 4))
-        return fail("the header's size differs from the file's size");
+        return fail(kPlanFileSizeDiffers, "the header's size differs from the file's size");
     std::vector<uint8_t> read(static_cast<size_t>(size));
     std::rewind(file.get());
     if (std::fread(read.data(), 1, read.size(), file.get()) != read.size())
-        return fail("the file could not be read whole");
+        return fail(kPlanFileUnreadable, "the file could not be read whole");
     PlanContent checked;
     std::string error;
-    if (!ReadPlanImage(read.data(), read.size(), checked, &error)) {
-        if (why)
-            *why = error;
-        return false;
-    }
+    if (!ReadPlanImage(read.data(), read.size(), checked, &error))
+        return fail(kPlanFileDamaged, error);
     bytes = std::move(read);
     content = std::move(checked);
     return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fliesen/PlanImage.h"
+#include "fliesen/PlanRefusal.h"
 
 namespace fliesen {
 
@@ -40,9 +41,10 @@ bool ReadHostPlan(const void* image, PlanContent& content);
 bool LoadElementFromPlan(const PlanContent& plan, bool fromCurrentImage);
 
 // Reads a whole tile-plan file (Windows path) and checks it; false, with nothing changed and the
-// reason in *why, when it cannot be opened, is short, is not a plan or does not check.
+// reason in *why (and its kind in *refusal), when it cannot be opened, is short, is not a plan or
+// does not check.
 bool ReadPlanFile(const std::string& path, std::vector<uint8_t>& bytes, PlanContent& content,
-                  std::string* why = nullptr);
+                  std::string* why = nullptr, PlanRefusal* refusal = nullptr);
 // Replaces the file (Windows path) with `bytes`, atomically; false when it cannot be written.
 bool WritePlanFile(const std::string& path, const std::vector<uint8_t>& bytes);
 

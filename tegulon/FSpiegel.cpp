@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fliesen/PlanRefusal.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CFileDialog.h"
 #include "tegulon/Create3D.h"
@@ -20,6 +21,7 @@
 #include "tegulon/ZudedorBinding.h"
 #include "tegulon/db.h"
 #include "win/TemporaryFolder.h"
+#include "win/WinError.h"
 #include "win/WinInput.h"
 #include "win/WinMessageBox.h"
 #include "win/WinPath.h"
@@ -110,6 +112,37 @@ std::string FormatValue(float value)
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
     return text;
+}
+
+// Why the engine refused a plan, from the last error its export left, in the person's words.
+std::string PlanRefusalReason(DWORD refusal)
+{
+    switch (refusal) {
+    case fliesen::kPlanFileUnreadable: return "le fichier est introuvable ou illisible.";
+    case fliesen::kPlanFileNotAPlan: return "ce fichier n'est pas un calepinage.";
+    case fliesen::kPlanFileSizeDiffers:
+        return "la taille inscrite dans son en-tête diffère de celle du fichier (fichier tronqué ou endommagé).";
+    case fliesen::kPlanFileDamaged: return "son contenu est endommagé.";
+    case fliesen::kPlanTilesMissing:
+        return "des dalles qu'il utilise manquent au catalogue ; leurs surfaces restent sans dalle.";
+    case fliesen::kPlanBeyondLimits:
+        return "une valeur dépasse ce qu'un calepinage peut contenir ; il ne pourrait plus être ouvert.";
+    case fliesen::kPlanFileUnwritten: return "le fichier n'a pas pu être écrit.";
+    case fliesen::kPlanNoElement: return "aucun élément n'est ouvert dans l'éditeur.";
+    default: return "l'éditeur n'en connaît pas la raison.";
+    }
+}
+
+// Runs one of the engine's plan exports; when it answers 0, shows the sentence `what` with the
+// reason, then `after`.
+template <typename Call>
+bool RunPlanExport(Call call, const std::string& what, const std::string& after = "")
+{
+    SetLastError(fliesen::kPlanRefusalNone);
+    if (call() != 0)
+        return true;
+    ShowMessage(what + " : " + PlanRefusalReason(GetLastError()) + after);
+    return false;
 }
 
 // A plan file's bytes, empty when it does not read.
@@ -786,9 +819,21 @@ void FSpiegel::MenuFileOpen_Click()
             dialog.m_ofn.nFilterIndex = 1;
             // A cancelled dialog names no file; the engine then opens nothing.
             const std::string path = dialog.DoModal() == IDOK ? static_cast<const char*>(dialog.GetPathName()) : "";
-            {
-                WaitCursor wait;
-                Zudedor().fwOpenFliesenplan(path.c_str());
+            if (path.empty()) {
+                Zudedor().fwOpenFliesenplan("");
+            } else {
+                SetLastError(fliesen::kPlanRefusalNone);
+                int32_t opened = 0;
+                {
+                    WaitCursor wait;
+                    opened = Zudedor().fwOpenFliesenplan(path.c_str());
+                }
+                // A plan whose articles the catalogue lacks is open all the same.
+                const DWORD refusal = GetLastError();
+                if (!opened)
+                    ShowMessage((refusal == fliesen::kPlanTilesMissing ? "Le calepinage a été ouvert incomplètement"
+                                                                        : "Le calepinage n'a pas pu être ouvert") +
+                                std::string(" : ") + PlanRefusalReason(refusal));
             }
             MenuModeSelect_Click();
         } catch (const TegulonError&) {
@@ -814,8 +859,13 @@ void FSpiegel::MenuFileSave_Click()
             std::string path = static_cast<const char*>(dialog.GetPathName());
             if (!ConfirmPlanFileName(path))
                 return;
-            WaitCursor wait;
-            if (Zudedor().fwSaveFliesenplan(path.c_str()))
+            bool saved = false;
+            {
+                WaitCursor wait;
+                saved = RunPlanExport([&] { return Zudedor().fwSaveFliesenplan(path.c_str()); },
+                                      "Le calepinage n'a pas pu être enregistré");
+            }
+            if (saved)
                 m_savedPlan = ReadWindowsFile(path);
         } catch (const TegulonError&) {
             // The file stays unwritten.
@@ -1101,7 +1151,14 @@ bool FSpiegel::QueryUnload()
         m_decision = m_closeWithoutAsking || saved ? kApply : RunAskSave(m_hWnd);
         switch (m_decision) {
         case kApply:
-            Zudedor().UpdateFP(program.bChangePending ? 1 : 0);
+            // A plan the engine will not take stays in the editor with its changes: closing now
+            // would lose them.
+            if (!RunPlanExport([&] { return Zudedor().UpdateFP(program.bChangePending ? 1 : 0); },
+                               "Les modifications n'ont pas pu être reportées dans le bâtiment",
+                               "\nL'éditeur reste ouvert avec vos modifications.")) {
+                m_decision = kKeepWorking;
+                close = false;
+            }
             break;
         case kKeepWorking:
             close = false;

@@ -148,9 +148,10 @@ void ImportDrawingPolygons(HWND owner)
     std::vector<CComVariant> outputs;
     try {
         outputs = halvo.CallForOutputs("ImportDrawing", {}, {program.sImportDir.c_str(), 0.0, 0.0, 0.0, LONG{0}}, &list);
-    } catch (const TegulonError&) {
-        // A drawing the host cannot read is an import that failed, told in the editor's words.
-        ShowMessage(kImportFailed);
+    } catch (const TegulonError& error) {
+        // A drawing the host cannot read is an import that failed, told in the editor's words
+        // followed by the host's reason.
+        ShowMessage(std::string(kImportFailed) + "\n" + error.Description());
         return;
     }
     program.sImportDir = HostObject::Text(outputs[0]);

@@ -10,6 +10,7 @@
 #define IDB_IMGBODEN 201
 #define IDB_IMGWAND 202
 #define IDB_IMGDECKE 203
+#define IDB_ABOUT 204
 
 // The editor FSpiegel: its menu, tool-bar pictures, and the strings of its tool-bar buttons.
 #define IDR_FSPIEGEL 300
@@ -122,6 +123,9 @@
 
 // The about box frmAbout.
 #define IDD_ABOUT 404
+#define IDC_ABOUT_PICTURE 1551
+#define IDC_ABOUT_NAME 1552
+#define IDC_ABOUT_VERSION 1553
 
 // The selected area's joint and texture Bereichsoptionen.
 #define IDD_BEREICHSOPTIONEN 405
@@ -169,6 +173,7 @@
 #define IDC_DS_NOTIFY_IGNORE 1813
 #define IDC_DS_OTHER 1814
 #define IDC_DS_SHOWTILE 1815
+#define IDS_BAD_DEFAULT_JOINT_WIDTH 1816
 
 // The tile article's properties FliesenProp: its ten value labels in the order of the query's
 // fields they show.

@@ -16,11 +16,13 @@
 #include "fliesen/CHilfslinie.h"
 #include "fliesen/EngineState.h"
 #include "fliesen/PlanBounds.h"
+#include "fliesen/PlanRefusal.h"
 #include "fliesen/PlanStore.h"
 #include "fliesen/TileView.h"
 #include "fliesen/Zudedor.h"
 #include "win/WinControlStyles.h"
 #include "win/WinMessage.h"
+#include "win/WinError.h"
 #include "win/WinWindow.h"
 #include "win/testing/Driver.h"
 
@@ -364,8 +366,11 @@ TEST_F(PlanBounds, APlanThatWouldNotOpenAgainIsNeverWritten)
     area->outline[2].x = 2 * kBound;
 
     EXPECT_EQ(fwSaveFliesenplan(folder.Windows("bad.hfp").c_str()), 0);
+    EXPECT_EQ(GetLastError(), kPlanBeyondLimits);
     EXPECT_FALSE(std::filesystem::exists(folder.Posix("bad.hfp")));
+    SetLastError(0);
     EXPECT_EQ(UpdateFP(1), 0);
+    EXPECT_EQ(GetLastError(), kPlanBeyondLimits);
     EXPECT_EQ(IsDirty(), 1) << "the changes are not taken as saved";
     PlanContent plan;
     ASSERT_TRUE(ReadCurrentPlan(plan));

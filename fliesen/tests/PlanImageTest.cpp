@@ -10,6 +10,7 @@
 #include "com/SafeArray.h"
 #include "fliesen/EngineState.h"
 #include "fliesen/PlanImage.h"
+#include "fliesen/PlanRefusal.h"
 #include "fliesen/TileDefinitionDialog.h"
 #include "fliesen/TileLayouter.h"
 #include "fliesen/PlanStore.h"
@@ -18,6 +19,7 @@
 #include "testsupport/RunTool.h"
 #include "testsupport/WholeFile.h"
 #include "win/ByteOrder.h"
+#include "win/WinError.h"
 #include "win/WinWindow.h"
 #include "win/testing/Driver.h"
 
@@ -203,6 +205,7 @@ TEST_F(PlanTest, TwoAreaPlanFileHasTheLayoutComputedByHandAndReadsBack)
     ASSERT_EQ(GetAnzFliesenInList(), 0);
     StartElement(7, kWall, 0, 0, 4, 2.5f);
     EXPECT_EQ(fwOpenFliesenplan(folder.Windows("wall.hfp").c_str()), 0);
+    EXPECT_EQ(GetLastError(), kPlanTilesMissing) << "opened, but not whole";
     ASSERT_EQ(TiledAreas().size(), 2u);
     EXPECT_EQ(TiledAreas()[0]->layout.tileIndex, -1);
 }
@@ -419,16 +422,20 @@ TEST_F(PlanTest, PlansThatDoNotFitTheirBytesAreRefusedAndChangeNothing)
     const std::string bad = folder.Posix("bad.hfp");
     const std::string badWindows = folder.Windows("bad.hfp");
 
-    auto expectRefused = [&](const std::string& what) {
+    // The host learns the kind of refusal from the thread's last error.
+    auto expectRefused = [&](const std::string& what, PlanRefusal why = kPlanFileDamaged) {
         EXPECT_EQ(TransferFliesenplanInFile(badWindows.c_str(), 1), 0) << what;
+        SetLastError(0);
         EXPECT_EQ(fwOpenFliesenplan(badWindows.c_str()), 0) << what;
+        EXPECT_EQ(GetLastError(), why) << what;
         EXPECT_EQ(Engine().planImage, current) << what;
         EXPECT_EQ(TiledAreas().size(), areaCount) << what;
     };
 
     test_support::ForEveryPrefix(bad, good, 1, [&](size_t length) {
         if (length < good.size())
-            expectRefused("prefix of " + std::to_string(length));
+            expectRefused("prefix of " + std::to_string(length),
+                          length < kPlanHeaderSize ? kPlanFileNotAPlan : kPlanFileSizeDiffers);
     });
 
     auto mutated = [&](size_t at, uint32_t value, size_t width) {
@@ -457,7 +464,8 @@ TEST_F(PlanTest, PlansThatDoNotFitTheirBytesAreRefusedAndChangeNothing)
     for (const Field& f : fields)
         for (uint32_t value : {size + 1, size - 1, 0xFFFFu, 0xFFFFFFFFu}) {
             test_support::WriteWholeFile(bad, mutated(f.at, value, f.width));
-            expectRefused(std::string(f.what) + " = " + std::to_string(value));
+            expectRefused(std::string(f.what) + " = " + std::to_string(value),
+                          f.at == 4 ? kPlanFileSizeDiffers : kPlanFileDamaged);
         }
     // The counts in front of the tiled area's first blocks (outline, tile ids and pieces follow
     // its element record at once) and of the guide lines.
@@ -477,10 +485,12 @@ TEST_F(PlanTest, PlansThatDoNotFitTheirBytesAreRefusedAndChangeNothing)
     test_support::WriteWholeFile(bad, mutated(outline + 2 + 5 * 8 + 6 + 2 + 4, 2, 2));
     expectRefused("a piece of two points");
     test_support::WriteWholeFile(bad, "XQFE" + good.substr(4));
-    expectRefused("magic");
+    expectRefused("magic", kPlanFileNotAPlan);
     test_support::WriteWholeFile(bad, mutated(8, 2, 2));
     expectRefused("version 2");
     EXPECT_EQ(TransferFliesenplanInFile(folder.Windows("missing.hfp").c_str(), 1), 0);
+    EXPECT_EQ(fwOpenFliesenplan(folder.Windows("missing.hfp").c_str()), 0);
+    EXPECT_EQ(GetLastError(), kPlanFileUnreadable);
 }
 
 // A single flipped bit turns 2.2 into billions; such values, and ones that are not numbers, would

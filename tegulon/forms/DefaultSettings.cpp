@@ -225,9 +225,11 @@ void DefaultSettings::OnOK()
             m_tabs.SetCurSel(1);
             return;
         }
-        if (width < 0 || width > kMaxJointWidth) {
+        // The engine keeps its default joint only below kMaxJointWidth (an area's own joint may
+        // be that wide): a width it would drop is refused here, not taken and lost.
+        if (!(width >= 0 && width < kMaxJointWidth)) {
             CString message;
-            message.LoadString(IDS_BAD_JOINT_WIDTH);
+            message.LoadString(IDS_BAD_DEFAULT_JOINT_WIDTH);
             MessageBox(message, kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
             m_tabs.SetCurSel(1);
             ShowPage(1);

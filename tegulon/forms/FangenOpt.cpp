@@ -20,7 +20,8 @@ constexpr int kSnappingHelp = 10100;
 constexpr int32_t kSnapDistance = 45;
 constexpr int32_t kSnapFlags = 47;
 constexpr int32_t kSnapActive = 0x1000;
-constexpr int kMaxSnapDistance = 100;  // pixels the up-down goes to; a typed value may be larger
+// The widest snap zone, pixels: the up-down goes to it and a typed value may not pass it.
+constexpr int kMaxSnapDistance = 100;
 
 // The targets' check boxes and their flags.
 struct Target {
@@ -74,10 +75,11 @@ void FangenOpt::OnOK()
     char text[64] = {};
     GetDlgItemText(IDC_FANG_PIXEL, text, sizeof text);
     float pixel = 0;
-    if (!TryParseSingle(text, pixel) || pixel < 0) {
+    if (!TryParseSingle(text, pixel) || !(pixel >= 0 && pixel <= kMaxSnapDistance)) {
         CString message;
         message.LoadString(IDS_BAD_SNAP_DISTANCE);
         MessageBox(message, kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
+        GotoDlgCtrl(GetDlgItem(IDC_FANG_PIXEL));
         return;
     }
     int32_t flags = IsDlgButtonChecked(IDC_FANG_ACTIVE) == BST_CHECKED ? kSnapActive : 0;

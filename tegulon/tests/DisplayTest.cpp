@@ -1,8 +1,9 @@
 // The README's run on an X server of the test's own (Xvfb, under openbox when it is installed):
 // the sample catalogue written by halvo-tiles, the editor under halvo-host --run on the living
 // room, and a person who presses the wall button in the host's tool bar and clicks a wall with
-// xdotool. The editor opens on the wall with its menu bar above the tool bar; the host's end ends
-// it. The screenshot stays in the build folder.
+// xdotool. The editor opens on the wall with its menu bar above the tool bar, its messages stand
+// over it, the pages of its settings show their fields; the host's end ends it. The screenshots
+// stay in the build folder.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -41,6 +42,11 @@ struct Screen {
         const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
         return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
     }
+};
+
+// A point on the screen; -1 for none.
+struct Spot {
+    int x = -1, y = -1;
 };
 
 pid_t Start(const std::string& command)
@@ -224,6 +230,57 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
     Screenshot(test_support::OutputPath("tegulon-on-display-import.png"));
     centredOnEditor(message, "message");
     RunCommand(m_on + "xdotool key Return");
+
+    // The program settings: the page of the chosen tab shows its fields when the form opens and
+    // after a refusal box stood over it. The fields are the page's white boxes; `first` is a point
+    // inside the topmost one. A blank page has none.
+    auto whiteBoxes = [&](const std::string& window, const char* png, Spot& first) {
+        const std::vector<int> box = Geometry(window);
+        const Screen screen = Screenshot(test_support::OutputPath(png));
+        auto white = [&](int x, int y) { return x < screen.width && y < screen.height && screen.At(x, y) == 0xFFFFFF; };
+        // A box, not the white edges of frames and buttons: 40 by 8 pixels all white.
+        auto whiteBlock = [&](int left, int top) {
+            for (int y = top; y < top + 8; ++y)
+                for (int x = left; x < left + 40; ++x)
+                    if (!white(x, y))
+                        return false;
+            return true;
+        };
+        int inside = 0;
+        first = Spot{};
+        for (int y = box[1]; y < box[1] + box[3]; ++y)
+            for (int x = box[0]; x < box[0] + box[2]; ++x)
+                if (whiteBlock(x, y)) {
+                    ++inside;
+                    if (first.y < 0)
+                        first = Spot{x + 20, y + 4};
+                }
+        return inside;
+    };
+    RunCommand(m_on + "xdotool windowactivate --sync " + editor + " key alt+o sleep 0.3 key p");
+    // Matched around its accented letter, whose bytes the search may see otherwise.
+    const std::string settings = WindowNamed("^R.+glages programme$");
+    ASSERT_FALSE(settings.empty()) << "no settings form";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Spot field;
+    EXPECT_GT(whiteBoxes(settings, "tegulon-on-display-settings.png", field), 2000) << "the paths page is blank";
+    RunCommand(m_on + "xdotool key ctrl+Tab");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_GT(whiteBoxes(settings, "tegulon-on-display-joint.png", field), 500) << "the joint page is blank";
+    // The joint width field, the page's topmost white box: a width the engine would drop.
+    Click(field.x, field.y);
+    RunCommand(m_on + "xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+    RunCommand(m_on + "xdotool type 100");
+    // OK, by its place in the form's 262 x 178 dialog units: (94, 158), 50 x 14.
+    const std::vector<int> form = Geometry(settings);
+    Click(form[0] + form[2] * (94 + 25) / 262, form[1] + form[3] * (158 + 7) / 178);
+    const std::string refusal = WindowNamed("^Calepinages Halvos$");
+    ASSERT_FALSE(refusal.empty()) << "the width was not refused";
+    RunCommand(m_on + "xdotool key Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_GT(whiteBoxes(settings, "tegulon-on-display-refused.png", field), 500)
+        << "the joint page is blank after the refusal";
+    RunCommand(m_on + "xdotool key Escape");
 
     // The host's program ends: the editor goes with it.
     std::ifstream children("/proc/" + std::to_string(host) + "/task/" + std::to_string(host) + "/children");

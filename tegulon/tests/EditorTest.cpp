@@ -661,6 +661,58 @@ TEST_F(EditorTest, SavingFromTheClosePromptKeepsTheEditorOpenAndTheNextCloseAppl
     EXPECT_EQ(LiveSurfaces(), 2u);
 }
 
+// A plan file the engine will not open or write is told with its reason, and the plan in the
+// editor stays as it was.
+TEST_F(EditorTest, PlansTheEngineRefusesAreToldWithTheirReason)
+{
+    StartAndOpen();
+    ASSERT_TRUE(zudedor_host::DragTile(Editor()->GetSafeHwnd(), TileWindow(), 0, Middle()));
+    driver.RunUntilIdle();
+    const std::string plan = PlanBytes();
+    ASSERT_GT(plan.size(), 200u);
+    std::ofstream(Folder("coupe.hfp"), std::ios::binary) << plan.substr(0, plan.size() - 100);
+    std::ofstream(Folder("texte.hfp"), std::ios::binary) << "un texte, pas un calepinage";
+    std::string damaged = plan;
+    damaged[10] = '\xFF';  // the element table's offset, now beyond the file
+    std::ofstream(Folder("abime.hfp"), std::ios::binary) << damaged;
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"coupe.hfp", "la taille inscrite dans son en-tête diffère de celle du fichier (fichier tronqué ou endommagé)."},
+        {"texte.hfp", "ce fichier n'est pas un calepinage."},
+        {"abime.hfp", "son contenu est endommagé."},
+    };
+    ASSERT_TRUE(zudedor_host::DragTile(Editor()->GetSafeHwnd(), TileWindow(), 1, Middle()));
+    driver.RunUntilIdle();
+    const std::string edited = PlanBytes();
+    for (const Case& c : cases) {
+        driver.AnswerFileDialog({Folder(c.file)});
+        driver.AnswerMessageBox(IDOK, std::string("Le calepinage n'a pas pu être ouvert : ") + c.reason);
+        Command(ID_FILE_OPEN_PLAN);
+        EXPECT_TRUE(driver.ScriptDone()) << c.file;
+        EXPECT_EQ(PlanBytes(), edited) << c.file;
+    }
+
+    // A name longer than the file system takes: the engine cannot write it.
+    const std::string tooLong = Folder(std::string(300, 'x') + ".hfp");
+    driver.AnswerFileDialog({tooLong});
+    driver.AnswerMessageBox(IDOK, "Le calepinage n'a pas pu être enregistré : le fichier n'a pas pu être écrit.");
+    Command(ID_FILE_SAVE_PLAN);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(driver.MessageBoxes().size(), 4u);
+
+    // The same from the close prompt's "save to file": told, and the editor stays with its edits.
+    Forms().askSave = {kSaveToFile};
+    driver.AnswerFileDialog({tooLong});
+    driver.AnswerMessageBox(IDOK, "Le calepinage n'a pas pu être enregistré : le fichier n'a pas pu être écrit.");
+    Close();
+    EXPECT_TRUE(driver.ScriptDone());
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(PlanBytes(), edited);
+}
+
 TEST_F(EditorTest, ErrorsOfCommandsAndHostEventsAreToldAndTheEditorGoesOn)
 {
     WriteEngineSettings(DefaultEngineSettings() + "[Letzte Einstellungen]\nNotifyFlag=2\n");
@@ -668,7 +720,9 @@ TEST_F(EditorTest, ErrorsOfCommandsAndHostEventsAreToldAndTheEditorGoesOn)
     // A drawing the host cannot read.
     std::ofstream(Folder("broken.dxf"), std::ios::binary) << std::string("\x01\x02PK\x00garbage", 12);
     driver.AnswerFileDialog({Folder("broken.dxf")});
-    driver.AnswerMessageBox(IDOK, "L'importation n'a pas pu se terminer correctement.");
+    // With the host's reason.
+    driver.AnswerMessageBox(IDOK, "L'importation n'a pas pu se terminer correctement.\nLe dessin " +
+                                      WindowsFolder("broken.dxf") + " n'a pas pu être lu.");
     Command(ID_FILE_IMPORT);
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
 
@@ -747,6 +801,9 @@ TEST_F(EditorTest, ReopenedOnATiledWallTheTileListShowsTheLaidArticle)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+    // Both articles fit the list: it shows them from the first, with no space past the last.
+    Command(ID_VIEW_FLIESENLISTE);
+    EXPECT_EQ(::SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
 }
 
 TEST_F(EditorTest, ToolBarControlsStayPaintedWhateverTheEditorDoes)

@@ -1,6 +1,7 @@
 // The editor's small forms, driven as a person uses them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "tegulon/resource.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
+#include "win/WinControlStyles.h"
 #include "win/WinDialog.h"
+#include "win/WinFont.h"
 #include "win/WinHelp.h"
 #include "win/WinInput.h"
 #include "win/WinWindow.h"
@@ -292,6 +295,53 @@ TEST_F(SnappingTest, ShowsTheEngineSettingsAndTurningItOffKeepsTheTargets)
     EXPECT_EQ(Read(45), 13);
 }
 
+// A zone beyond the up-down's range, or no number, is refused with the range and the form stays
+// open with what was typed. A zone the engine's settings file held beyond it still shows whole.
+TEST_F(SnappingTest, AZoneOutOfRangeIsRefusedWithItsRange)
+{
+    Seed(7, 0x1000);
+    for (const char* bad : {"99999999", "100.6", "-1", "douze"}) {
+        driver.Then([&] {
+            const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+            ASSERT_NE(form, nullptr);
+            SetWindowTextA(driver.FindControl(form, IDC_FANG_PIXEL), bad);
+            driver.Click(driver.FindControl(form, IDOK));
+        });
+        driver.AnswerMessageBox(IDOK, "Entrez une zone de magnétisme de 0 à 100 pixels.");
+        driver.Then([&] {
+            const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+            ASSERT_NE(form, nullptr) << bad;
+            EXPECT_EQ(driver.Inspect(driver.FindControl(form, IDC_FANG_PIXEL)).text, bad);
+            driver.Click(driver.FindControl(form, IDCANCEL));
+        });
+        RunFangenOpt(nullptr);
+        EXPECT_TRUE(driver.ScriptDone()) << bad;
+        EXPECT_EQ(Read(45), 7) << bad;
+    }
+    Seed(10000, 0x1000);
+    driver.Then([&] {
+        const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+        const HWND field = driver.FindControl(form, IDC_FANG_PIXEL);
+        ASSERT_EQ(driver.Inspect(field).text, "10000");
+        // The text's width against the field's, the up-down beside it taken off.
+        HDC dc = GetDC(field);
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(field, WM_GETFONT, 0, 0)));
+        SIZE text{};
+        GetTextExtentPoint32A(dc, "10000", 5, &text);
+        ReleaseDC(field, dc);
+        RECT box{}, spin{};
+        GetWindowRect(field, &box);
+        GetWindowRect(driver.FindControl(form, IDC_FANG_SPIN), &spin);
+        EXPECT_GE(std::min(box.right, spin.left) - box.left - 6, text.cx);
+        win::SavePng(driver.Capture(form), test_support::OutputPath("tegulon-fangenopt-widest.png"));
+        SetWindowTextA(field, "100");
+        driver.Click(driver.FindControl(form, IDOK));
+    });
+    RunFangenOpt(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(Read(45), 100);
+}
+
 TEST_F(SnappingTest, GuideLinePenDrawsGreyBlackAndHandsTheChosenPenToTheEngine)
 {
     const int32_t grey = 12632256;
@@ -340,12 +390,34 @@ TEST_F(SnappingTest, GuideLinePenDrawsGreyBlackAndHandsTheChosenPenToTheEngine)
     EXPECT_EQ(Read(37), 4);
 }
 
-TEST_F(FormsTest, AboutBoxShowsThePictureAndClosesOnOk)
+TEST_F(FormsTest, AboutBoxShowsThePictureNameAndVersionAndClosesOnOk)
 {
     driver.Then([&] {
-        const HWND form = Form("A propos de l'éditeur de calepinage d'Halvos");
+        const char* caption = "A propos de l'éditeur de calepinage d'Halvos";
+        const HWND form = Form(caption);
         ASSERT_NE(form, nullptr);
-        EXPECT_NE(driver.FindDescendant(form, "Static"), nullptr);
+        // The program's picture, not an icon's size.
+        const HWND picture = driver.FindControl(form, IDC_ABOUT_PICTURE);
+        BITMAP bitmap{};
+        ASSERT_NE(GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0)),
+                             sizeof bitmap, &bitmap), 0);
+        EXPECT_GE(bitmap.bmWidth, 48);
+        EXPECT_GE(bitmap.bmHeight, 48);
+        EXPECT_EQ(driver.Inspect(driver.FindControl(form, IDC_ABOUT_NAME)).text, "Tegulon");
+        EXPECT_EQ(driver.Inspect(driver.FindControl(form, IDC_ABOUT_VERSION)).text, "Version 1.0");
+        // The caption whole in a bold title font of a window manager, beside its icon and three
+        // buttons (about 100 pixels).
+        HDC dc = GetDC(form);
+        HFONT bold = CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+        HGDIOBJ previous = SelectObject(dc, bold);
+        SIZE title{};
+        GetTextExtentPoint32A(dc, caption, static_cast<int>(std::strlen(caption)), &title);
+        SelectObject(dc, previous);
+        DeleteObject(bold);
+        ReleaseDC(form, dc);
+        RECT frame{};
+        GetWindowRect(form, &frame);
+        EXPECT_GE(frame.right - frame.left, title.cx + 100);
         win::SavePng(driver.Capture(form), test_support::OutputPath("tegulon-about.png"));
         driver.Click(driver.FindControl(form, IDOK));
     });

@@ -45,7 +45,7 @@ protected:
         return width;
     }
     // Imports the drawing; `message` is the one message the import is expected to show.
-    void Import(const std::string& dxf, const char* message)
+    void Import(const std::string& dxf, const std::string& message)
     {
         std::ofstream(Folder("plan.dxf")) << dxf;
         driver.AnswerFileDialog({Folder("plan.dxf")});
@@ -87,9 +87,10 @@ TEST_F(ImportTest, DrawingWithoutAreasSaysSoAndAsksNoScale)
     EXPECT_EQ(Forms().dxfFaktorCalls, 0);
 }
 
-TEST_F(ImportTest, DrawingTheHostCannotReadIsAnImportThatFailed)
+TEST_F(ImportTest, DrawingTheHostCannotReadIsAnImportThatFailedWithTheHostsReason)
 {
-    Import("casse\n", "L'importation n'a pas pu se terminer correctement.");
+    Import("casse\n", "L'importation n'a pas pu se terminer correctement.\nLe dessin " + WindowsFolder("plan.dxf") +
+                         " n'a pas pu être lu.");
     EXPECT_EQ(Forms().dxfFaktorCalls, 0);
 }
 

@@ -163,7 +163,8 @@ TEST_F(SettingsFormTest, ChosenFoldersGoToTheSettingsFileAndTheJointToTheEngine)
 
 TEST_F(SettingsFormTest, AJointWidthOutOfRangeIsRefusedAndTheFormKeepsEverything)
 {
-    for (const char* bad : {"120", "douze"}) {
+    // The engine keeps a default joint only below 100 cm: 100 itself would be dropped.
+    for (const char* bad : {"100", "120", "-0.1", "douze"}) {
         SCOPED_TRACE(bad);
         driver.Then([&] {
             SetWindowTextA(Control(IDC_DS_TEXTUREN), "C:\\ailleurs");
@@ -174,8 +175,8 @@ TEST_F(SettingsFormTest, AJointWidthOutOfRangeIsRefusedAndTheFormKeepsEverything
             SetWindowTextA(Control(IDC_DS_BREITE), bad);
             driver.Click(Control(IDOK));
         });
-        driver.AnswerMessageBox(IDOK, std::string(bad) == "120"
-                                          ? "La largeur du joint doit être comprise entre 0 et 100 cm."
+        driver.AnswerMessageBox(IDOK, std::string(bad) != "douze"
+                                          ? "La largeur du joint doit être d'au moins 0 cm et de moins de 100 cm."
                                           : "Une valeur saisie n'a pas pu être convertie en expression numérique. "
                                             "Veuillez vérifier la saisie.");
         driver.Then([&] {

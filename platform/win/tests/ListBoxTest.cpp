@@ -239,6 +239,39 @@ TEST(ListBoxItems, AVariableListSelectsManyAndAFixedListIsMeasuredOnce)
     EXPECT_EQ(SendMessageA(empty, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 5)), MAKELONG(0xFFFF, 1)) << "no item at all";
 }
 
+// A list scrolled to its last item while it was small scrolls back as it grows, as far as its
+// items fill it: no space below the last item, none of the first hidden without need.
+TEST(ListBoxItems, AGrownListShowsNoSpacePastItsLastItem)
+{
+    win::testing::Driver driver;
+    Measuring owner;
+    struct Case {
+        const char* what;
+        DWORD style;
+        std::vector<int> heights;
+        int grownHeight, topAfter;
+    };
+    const Case cases[] = {
+        {"all fit", LBS_OWNERDRAWVARIABLE, {20, 20, 20, 20}, 100, 0},
+        {"the last three fit", LBS_OWNERDRAWVARIABLE, {20, 20, 20, 20, 20, 20}, 70, 3},
+        {"items of several heights", LBS_OWNERDRAWVARIABLE, {40, 10, 10, 30, 30}, 75, 2},
+    };
+    for (const Case& c : cases) {
+        HWND list = owner.List(c.style, 20);
+        for (int h : c.heights)
+            SendMessageA(list, LB_ADDSTRING, 0, h);
+        const int last = static_cast<int>(c.heights.size()) - 1;
+        SendMessageA(list, LB_SETCURSEL, last, 0);
+        EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), last) << c.what << ": only the last one shows";
+        SetWindowPos(list, nullptr, 0, 0, 150, c.grownHeight, SWP_NOMOVE | SWP_NOZORDER);
+        EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), c.topAfter) << c.what;
+        // Nor can it be scrolled past that.
+        SendMessageA(list, LB_SETTOPINDEX, last, 0);
+        EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), c.topAfter) << c.what;
+        DestroyWindow(list);
+    }
+}
+
 // A folder of files with each attribute the listings filter on, reachable as drive D: too.
 class DirectoryListing : public ::testing::Test {
 protected:

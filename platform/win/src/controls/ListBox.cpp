@@ -125,13 +125,26 @@ void UpdateScrollBar(Window& w, ListState& state)
 
 void ListBoxRedraw(Window& w) { InvalidateClient(w, nullptr, true, false); }
 
+// The largest top index: the first of the items that fill the client area down to the last one.
+// Counted from the end, so that a list scrolled near its end while it was small scrolls back when it
+// grows, and no space lies past the last item.
+int LastTop(Window& w, ListState& state)
+{
+    const int height = ClientArea(w).bottom;
+    const int count = static_cast<int>(state.items.size());
+    int top = count - 1, y = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        y += ListBoxItemHeight(w, state, i);
+        if (y > height)
+            break;
+        top = i;
+    }
+    return std::max(0, top);
+}
+
 void SetTop(Window& w, ListState& state, int top)
 {
-    const int count = static_cast<int>(state.items.size());
-    const int maxTop = std::max(0, count - VisibleCount(w, state));
-    top = std::clamp(top, 0, std::max(0, std::max(maxTop, 0)));
-    if (top >= count)
-        top = std::max(0, count - 1);
+    top = std::clamp(top, 0, LastTop(w, state));
     if (top != state.top) {
         state.top = top;
         ListBoxRedraw(w);

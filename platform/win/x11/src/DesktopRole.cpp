@@ -23,6 +23,10 @@ bool SameClass(const std::string& className, const char* name) { return strcasec
 DesktopRole RoleOf(uint32_t style, uint32_t exStyle, const std::string& className)
 {
     const bool caption = (style & WS_CAPTION) == WS_CAPTION;
+    // A pop-up's caption without a system menu is drawn by the window itself: a manager's title
+    // bar would carry buttons to minimize and close it that the window does not have.
+    if ((style & WS_POPUP) && caption && !(style & WS_SYSMENU) && !(style & WS_THICKFRAME))
+        return DesktopRole::Bare;
     if (!(style & WS_POPUP) || caption || (style & WS_THICKFRAME))
         return DesktopRole::Framed;  // an overlapped window always has its caption
     if ((exStyle & WS_EX_TOOLWINDOW) || SameClass(className, TOOLTIPS_CLASSA))
@@ -37,8 +41,11 @@ MotifHints MotifHintsOf(uint32_t style, DesktopRole role)
     const bool caption = (style & WS_CAPTION) == WS_CAPTION || !(style & WS_POPUP);
     const bool systemMenu = caption && (style & WS_SYSMENU);
     if (role == DesktopRole::Bare) {
-        // Its frame is its own; the manager draws nothing and offers only to close it.
+        // Its frame is its own; the manager draws nothing, offers to close it when it has a system
+        // menu and moves it by its own caption.
         hints.functions = (style & WS_SYSMENU) ? kFunctionClose : 0;
+        if (caption)
+            hints.functions |= kFunctionMove;
         return hints;
     }
     if (caption) {

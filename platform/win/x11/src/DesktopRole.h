@@ -9,7 +9,8 @@ namespace win::x11 {
 
 enum class DesktopRole {
     Framed,  // managed, in a frame of the window manager's: the window shows its client area
-    Bare,  // managed without decorations (a dialog without caption): the window shows all of itself
+    Bare,  // managed without decorations (a dialog without caption, or whose caption has no system
+           // menu): the window shows all of itself, its caption included
     PopUp,  // override-redirect, at its exact place: menus, dropped and popped-up lists, tooltips
 };
 

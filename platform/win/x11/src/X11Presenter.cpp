@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -99,7 +100,7 @@ struct Atoms {
     Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmPid, netWorkArea, clipboard, targets, text,
         clipboardData, xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished,
         xdndSelection, xdndTypeList, xdndActionCopy, uriList, xdndData, netWmWindowType, incr, netWmIcon,
-        wmTakeFocus, netActiveWindow, motifWmHints;
+        wmTakeFocus, netActiveWindow, motifWmHints, netWmMoveResize;
 };
 
 // One top-level window on the display.
@@ -313,7 +314,7 @@ struct PresenterState : detail::DisplayLink {
                                "XdndFinished",   "XdndSelection",    "XdndTypeList",    "XdndActionCopy",
                                "text/uri-list",  "SUITE_XDND_DATA",  "_NET_WM_WINDOW_TYPE",
                                "INCR",           "_NET_WM_ICON",     "WM_TAKE_FOCUS",   "_NET_ACTIVE_WINDOW",
-                               "_MOTIF_WM_HINTS"};
+                               "_MOTIF_WM_HINTS", "_NET_WM_MOVERESIZE"};
         constexpr int count = sizeof names / sizeof names[0];
         static_assert(sizeof(Atoms) == count * sizeof(Atom));
         Atom values[count];
@@ -525,6 +526,33 @@ struct PresenterState : detail::DisplayLink {
         }
     }
 
+    // A press on the caption that a window without the manager's frame draws itself: the manager
+    // moves the window, as it would by its own title bar. False for any other press.
+    bool MovedByOwnCaption(const Shown& s, const XButtonEvent& b)
+    {
+        if (s.role != x11::DesktopRole::Bare ||
+            SendMessageA(s.window, WM_NCHITTEST, 0, MAKELPARAM(b.x_root, b.y_root)) != HTCAPTION)
+            return false;
+        // The press grabbed the pointer for us; the manager takes it for the move.
+        XUngrabPointer(display, b.time);
+        constexpr long kMove = 8, kFromApplication = 1;
+        AskManager(s.x, atoms.netWmMoveResize, {b.x_root, b.y_root, kMove, Button1, kFromApplication});
+        return true;
+    }
+
+    // A request about a window of ours to the window manager: a client message to the root.
+    void AskManager(XWindow window, Atom request, std::initializer_list<long> data)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.display = display;
+        e.xclient.window = window;
+        e.xclient.message_type = request;
+        e.xclient.format = 32;
+        std::copy(data.begin(), data.end(), e.xclient.data.l);
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+
     // Decorations and functions from the window's styles, given again when they change.
     void SetMotifHints(Shown& s, DWORD style)
     {
@@ -552,15 +580,8 @@ struct PresenterState : detail::DisplayLink {
         }
         s.keyboardWanted = false;
         XSetInputFocus(display, s.x, RevertToParent, CurrentTime);
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.display = display;
-        e.xclient.window = s.x;
-        e.xclient.message_type = atoms.netActiveWindow;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = 1;  // asked by an application
-        e.xclient.data.l[1] = static_cast<long>(lastEventTime);
-        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        constexpr long kFromApplication = 1;
+        AskManager(s.x, atoms.netActiveWindow, {kFromApplication, static_cast<long>(lastEventTime)});
     }
 
     // The window that takes the keyboard for a window of the program: itself, or when it is
@@ -1126,6 +1147,8 @@ struct PresenterState : detail::DisplayLink {
             }
             if (b.button > Button3)
                 break;  // sideways wheels and extra buttons mean nothing to the program
+            if (event.type == ButtonPress && b.button == Button1 && MovedByOwnCaption(*FindShown(b.window), b))
+                break;
             const int button = b.button == Button1 ? 0 : b.button == Button3 ? 1 : 2;
             Push(detail::InputEvent::MouseMove, b.x_root, b.y_root, b.time);
             Push(event.type == ButtonPress ? detail::InputEvent::ButtonDown : detail::InputEvent::ButtonUp, b.x_root,

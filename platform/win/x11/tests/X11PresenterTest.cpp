@@ -1206,6 +1206,7 @@ struct KeyboardDialogs {
     std::atomic<bool> subUp{false};
     std::vector<BYTE> subTemplate;
     std::string typed;
+    RECT ended{};  // where the dialog stood when it ended
 };
 KeyboardDialogs g_keyboard;
 
@@ -1247,6 +1248,7 @@ INT_PTR KeyboardDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
             char text[32] = "";
             GetDlgItemTextA(dialog, kTyped, text, sizeof text);
             g_keyboard.typed = text;
+            GetWindowRect(dialog, &g_keyboard.ended);
             EndDialog(dialog, LOWORD(wParam));
             return TRUE;
         }
@@ -1324,24 +1326,30 @@ TEST_P(Presenter, ADialogWithoutCaptionIsTheManagersAndTakesTheKeyboard)
 {
     // A dialog without caption is no pop-up: the window manager has it (transient for its owner,
     // without decorations, its own frame shown), and typing, Tab, Return and Escape reach it, also
-    // when no other window of the program is there to hold the keyboard.
+    // when no other window of the program is there to hold the keyboard. A dialog whose caption has
+    // no system menu draws that caption itself, without the manager's buttons, and moves by it.
     HWND frame = MakeFrame();
     struct Case {
         const char* what;
+        DWORD style;
         bool owned;
         const char* keys;  // what the person does once the dialog is up
         INT_PTR result;
         const char* typed;
+        bool dragCaption;
     };
     const Case cases[] = {
-        {"owned; typed, then Return", true, "key Tab Tab type 42", IDOK, "42"},
-        {"alone; typed, then Escape", false, "key Tab Tab type 7", IDCANCEL, "7"},
+        {"owned; typed, then Return", WS_POPUP | WS_SYSMENU | DS_MODALFRAME, true, "key Tab Tab type 42", IDOK, "42",
+         false},
+        {"alone; typed, then Escape", WS_POPUP | WS_SYSMENU | DS_MODALFRAME, false, "key Tab Tab type 7", IDCANCEL, "7",
+         false},
+        {"caption without system menu; moved by it", WS_POPUP | WS_CAPTION | DS_MODALFRAME, true, "key Tab Tab type 5",
+         IDOK, "5", true},
     };
-    const std::vector<BYTE> bytes = KeyboardDialogTemplate(WS_POPUP | WS_SYSMENU | DS_MODALFRAME, 30, 30);
     const std::string pixels = Temporary("captionless.ppm");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testdialogs::TemplateInMemory memory(bytes);
+        testdialogs::TemplateInMemory memory(KeyboardDialogTemplate(c.style, 30, 30));
         g_keyboard.dialog = nullptr;
         g_keyboard.typed.clear();
         g_held = HeldWindow{};
@@ -1355,6 +1363,15 @@ TEST_P(Presenter, ADialogWithoutCaptionIsTheManagersAndTakesTheKeyboard)
             [[maybe_unused]] int ignored = std::system((on + ScreenshotCommand(pixels)).c_str());
             ignored = std::system((on + "xdotool " + c.keys).c_str());
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (c.dragCaption) {
+                const int x = g_held.frame.left + 40, y = g_held.frame.top + 8;
+                ignored = std::system((on + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                       " sleep 0.2 mousedown 1 sleep 0.3 mousemove " + std::to_string(x + 30) + " " +
+                                       std::to_string(y + 20) + " sleep 0.2 mousemove " + std::to_string(x + 60) + " " +
+                                       std::to_string(y + 40) + " sleep 0.3 mouseup 1")
+                                          .c_str());
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
             ignored = std::system((on + "xdotool key " + (c.result == IDOK ? "Return" : "Escape")).c_str());
         });
         if (!c.owned)
@@ -1379,6 +1396,11 @@ TEST_P(Presenter, ADialogWithoutCaptionIsTheManagersAndTakesTheKeyboard)
         const Picture screen = ReadPicture(pixels);
         std::remove(pixels.c_str());
         ExpectShows(screen, g_held.picture, g_held.frame, POINT{0, 0});
+        // The manager moves it by the caption it draws; without a manager nothing moves it.
+        if (c.dragCaption && GetParam() == x11test::Desktop::Openbox) {
+            EXPECT_EQ(g_keyboard.ended.left - g_held.frame.left, 60);
+            EXPECT_EQ(g_keyboard.ended.top - g_held.frame.top, 40);
+        }
     }
 }
 
