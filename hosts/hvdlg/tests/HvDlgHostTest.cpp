@@ -19,6 +19,7 @@
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HostPreview.h"
 #include "hvdlg_host/HvDlgHost.h"
+#include "hvdlg_host/LayoutCheck.h"
 #include "hvdlg_host/RecordBuilders.h"
 #include "hvdlg_host/SampleFiles.h"
 #include "win/WinCommonControls.h"
@@ -380,6 +381,61 @@ TEST(HostPreview, TheOutlineIsDrawnByTheRendererOverAnyBeforeAndAnEmptyOneKeepsW
     DetachHostPreview(frame);
     EXPECT_FALSE(HasHostPreview(frame));
     DestroyWindow(parent);
+}
+
+// The layout check finds what a person sees wrong in a dialog, and nothing in one laid out well.
+TEST(LayoutCheck, FindsCutTextsControlsOverFramesAndCombosWhoseEntriesLookAlike)
+{
+    win::testing::Driver driver;
+    struct Case {
+        const char* name;
+        const char* className;
+        const char* text;
+        DWORD style;
+        RECT place;  // in the dialog: left, top, right, bottom
+        std::vector<std::string> entries;
+        const char* found;  // what the check says of it; empty for nothing
+    };
+    const std::string twoLike = "Coupé avec représentation d'escalier inf.";
+    const Case cases[] = {
+        {"a label that fits", "Static", "Angle :", SS_LEFT, {20, 40, 120, 56}, {}, ""},
+        {"a label cut at the right", "Static", "Coupé avec représentation", SS_LEFTNOWORDWRAP, {20, 40, 60, 56}, {},
+         "text cut at the right"},
+        {"a label of two lines in the room of one", "Static", "Hauteur chanfrein :", SS_LEFT, {20, 40, 70, 50}, {},
+         "text cut at the bottom"},
+        {"a unit over the group's right border", "Static", "Degr.", SS_LEFT, {180, 40, 210, 56}, {},
+         "lies over the frame of"},
+        {"a label over the group's bottom border", "Static", "cm", SS_LEFT, {20, 90, 60, 104}, {},
+         "lies over the frame of"},
+        {"a check box cut", "Button", "Têtes de pannes visibles", BS_AUTOCHECKBOX, {20, 40, 80, 56}, {},
+         "text cut at the right"},
+        {"a combo box as wide as its entries", "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL, {10, 110, 290, 190},
+         {"Non coupé", twoLike, "Coupé avec représentation au-dessus"}, ""},
+        {"a combo box whose entries look alike closed", "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL,
+         {10, 110, 110, 190}, {"Non coupé", twoLike, "Coupé avec représentation au-dessus"}, "both show as"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND dialog = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                      nullptr, nullptr);
+        CreateWindowExA(0, "Button", "Caissons", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10, 20, 200, 80, dialog,
+                        reinterpret_cast<HMENU>(1), nullptr, nullptr);
+        HWND control = CreateWindowExA(0, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, c.place.left,
+                                       c.place.top, c.place.right - c.place.left, c.place.bottom - c.place.top,
+                                       dialog, reinterpret_cast<HMENU>(2), nullptr, nullptr);
+        for (const std::string& entry : c.entries)
+            SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+        driver.RunUntilIdle();
+        const std::vector<std::string> faults = CheckLayout(dialog, "test");
+        std::string all;
+        for (const std::string& fault : faults)
+            all += fault + "\n";
+        if (*c.found)
+            EXPECT_NE(all.find(c.found), std::string::npos) << all;
+        else
+            EXPECT_TRUE(faults.empty()) << all;
+        DestroyWindow(dialog);
+    }
 }
 
 TEST(HostTextures, TheHostOffersItsSamplesAndAnswersParcourirWithItsFileDialog)
@@ -846,6 +902,8 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
                                           arguments + " 2>&1");
         EXPECT_EQ(ran.status, 0) << ran.output;
         EXPECT_EQ(ran.output.find(": error: "), std::string::npos) << ran.output;
+        EXPECT_EQ(ran.output.find(": layout: "), std::string::npos)
+            << "a text cut or over a frame, or a list narrower than its entries:\n" << ran.output;
         std::vector<std::string> written;
         for (const auto& entry : std::filesystem::directory_iterator(out.PosixPath()))
             if (entry.path().extension() == ".png")
