@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
 #include "win/WinFont.h"
 #include "win/WinGdiObjects.h"
@@ -31,6 +32,8 @@ constexpr int kEtchedEdge = 2;  // width of an etched line
 constexpr int kSunkenEdge = 2;  // a combo box's field border
 constexpr int kItemInset = 2;  // an entry's text from the edges of its list or field
 constexpr int kFieldInset = 1;  // a closed combo box's text area inside its border
+constexpr int kHeadingInset = 6;  // a list view's heading, and a later column's text, from each side
+constexpr int kFirstCellInset = 2;  // a list view's first column's text from each side
 
 struct Control {
     HWND window;
@@ -364,6 +367,44 @@ void CheckListBox(const std::string& dialogName, const Control& c, std::vector<s
         }
 }
 
+// A list view in report view must show each heading and each text whole in its column: the
+// heading and the texts of later columns stand 6 pixels in from each side, the first column's
+// texts 2.
+void CheckListView(const std::string& dialogName, const Control& c, std::vector<std::string>& faults)
+{
+    if ((c.style & LVS_TYPEMASK) != LVS_REPORT)
+        return;
+    HWND header = reinterpret_cast<HWND>(SendMessageA(c.window, LVM_GETHEADER, 0, 0));
+    const int columns = header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    const int rows = static_cast<int>(SendMessageA(c.window, LVM_GETITEMCOUNT, 0, 0));
+    const ControlDc dc(c.window);
+    for (int column = 0; column < columns; ++column) {
+        const int width = static_cast<int>(SendMessageA(c.window, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+        char heading[256] = "";
+        HDITEMA item{};
+        item.mask = HDI_TEXT;
+        item.pszText = heading;
+        item.cchTextMax = sizeof heading;
+        SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+        std::string cut;
+        if (!(c.style & LVS_NOCOLUMNHEADER) && dc.Width(heading) + 2 * kHeadingInset > width)
+            cut = heading;
+        const int inset = column == 0 ? kFirstCellInset : kHeadingInset;
+        for (int row = 0; row < rows && cut.empty(); ++row) {
+            char text[512] = "";
+            LVITEMA cell{};
+            cell.iSubItem = column;
+            cell.pszText = text;
+            cell.cchTextMax = sizeof text;
+            SendMessageA(c.window, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+            if (dc.Width(text) + 2 * inset > width)
+                cut = text;
+        }
+        if (!cut.empty())
+            faults.push_back(Named(dialogName, c) + ": its column " + std::to_string(column) + " cuts \"" + cut + "\"");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckLayout(HWND dialog, const std::string& dialogName)
@@ -375,6 +416,8 @@ std::vector<std::string> CheckLayout(HWND dialog, const std::string& dialogName)
             CheckCombo(dialogName, c, faults);
         else if (c.className == "ListBox")
             CheckListBox(dialogName, c, faults);
+        else if (c.className == "SysListView32")
+            CheckListView(dialogName, c, faults);
         else
             CheckLabel(dialogName, c, faults);
     }

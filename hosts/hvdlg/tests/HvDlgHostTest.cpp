@@ -413,6 +413,11 @@ TEST(LayoutCheck, FindsCutTextsControlsOverFramesAndCombosWhoseEntriesLookAlike)
          {"Non coupé", twoLike, "Coupé avec représentation au-dessus"}, ""},
         {"a combo box whose entries look alike closed", "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL,
          {10, 110, 110, 190}, {"Non coupé", twoLike, "Coupé avec représentation au-dessus"}, "both show as"},
+        // A list view's one column, 160 pixels wide, with its heading and a text.
+        {"a list view whose column shows its texts", "SysListView32", "", LVS_REPORT | WS_BORDER, {10, 110, 290, 190},
+         {"Matériaux", "Bois massif"}, ""},
+        {"a list view whose column cuts a text", "SysListView32", "", LVS_REPORT | WS_BORDER, {10, 110, 290, 190},
+         {"Matériaux", "Bois lamellé-collé, en lamelles de résineux"}, "its column 0 cuts"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,8 +428,20 @@ TEST(LayoutCheck, FindsCutTextsControlsOverFramesAndCombosWhoseEntriesLookAlike)
         HWND control = CreateWindowExA(0, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, c.place.left,
                                        c.place.top, c.place.right - c.place.left, c.place.bottom - c.place.top,
                                        dialog, reinterpret_cast<HMENU>(2), nullptr, nullptr);
-        for (const std::string& entry : c.entries)
-            SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+        if (std::string(c.className) == "SysListView32") {
+            LVCOLUMNA column{};
+            column.mask = LVCF_TEXT | LVCF_WIDTH;
+            column.cx = 160;
+            column.pszText = const_cast<char*>(c.entries[0].c_str());
+            SendMessageA(control, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+            LVITEMA item{};
+            item.mask = LVIF_TEXT;
+            item.pszText = const_cast<char*>(c.entries[1].c_str());
+            SendMessageA(control, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        } else {
+            for (const std::string& entry : c.entries)
+                SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+        }
         driver.RunUntilIdle();
         const std::vector<std::string> faults = CheckLayout(dialog, "test");
         std::string all;
