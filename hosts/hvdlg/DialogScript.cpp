@@ -9,6 +9,7 @@
 
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgExports.h"
+#include "hvdlg_host/LayoutCheck.h"
 #include "win/PngWriter.h"
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
@@ -112,6 +113,8 @@ void Save(RunState& s, HWND dialog, const std::string& name)
         s.run.captures.push_back(file);
     else
         s.run.errors.push_back("cannot write " + file);
+    for (std::string& fault : CheckLayout(dialog, name))
+        s.run.layout.push_back(std::move(fault));
 }
 
 // The click goes to the tab control at once: input a step posts is taken by the modal loop only

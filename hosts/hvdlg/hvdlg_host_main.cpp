@@ -600,6 +600,8 @@ int main(int argc, char** argv)
             std::cout << label << ": record " << line << "\n";
         for (const std::string& file : run.captures)
             std::cout << label << ": picture " << file << "\n";
+        for (const std::string& fault : run.layout)
+            std::cout << label << ": layout: " << fault << "\n";
         pictures += run.captures.size();
         std::cout << std::flush;  // a person following the run on a display reads each element's end
     }

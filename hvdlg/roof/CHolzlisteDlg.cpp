@@ -1,5 +1,6 @@
 #include "hvdlg/roof/CHolzlisteDlg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,7 +10,13 @@
 #include "hvdlg/roof/DachBegleitResources.h"
 #include "mfc/CDataExchange.h"
 #include "mfc/CFileDialog.h"
+#include "win/WinCommonControls.h"
+#include "win/WinFont.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
+#include "win/WinPaint.h"
+#include "win/WinWindowGeometry.h"
 
 namespace {
 
@@ -31,6 +38,7 @@ constexpr Spalte kSpaltenTabelle[CHolzlisteDlg::kSpalten] = {
     {"Matériaux", 75, kKeinSchluessel},
 };
 constexpr int kSpalteTotal = 5;  // where a subtotal row says "Total :"
+constexpr int kZellenRand = 12;  // a heading's or a cell's text stands 6 pixels in from each side
 
 constexpr const char* kFilter = "Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*||";
 
@@ -72,7 +80,51 @@ BOOL CHolzlisteDlg::OnInitDialog()
     m_pGruppen = new HOLZGRUPPEN{};
     if (m_pDach && DachOcxErzeugeHolzlisteM(m_pDach, m_pHolzliste, m_pGruppen))
         FuelleListe(kErsterSchluessel);
+    PasseSpaltenAn();
     return TRUE;
+}
+
+void CHolzlisteDlg::PasseSpaltenAn()
+{
+    HWND liste = ::GetDlgItem(m_hWnd, IDC_HOLZLISTE_LISTE);
+    if (!liste)
+        return;
+    HDC dc = ::GetDC(liste);
+    HGDIOBJ vorher = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(liste, WM_GETFONT, 0, 0)));
+    auto breite = [dc](const char* text) {
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+        return static_cast<int>(size.cx) + kZellenRand;
+    };
+    const int zeilen = static_cast<int>(::SendMessageA(liste, LVM_GETITEMCOUNT, 0, 0));
+    int noetig[kSpalten] = {};
+    int belegt = 0;
+    for (int spalte = 0; spalte < kSpalten; ++spalte) {
+        noetig[spalte] = breite(kSpaltenTabelle[spalte].titel);
+        for (int zeile = 0; zeile < zeilen; ++zeile) {
+            char text[256] = {};
+            LVITEMA item{};
+            item.iSubItem = spalte;
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            ::SendMessageA(liste, LVM_GETITEMTEXTA, static_cast<WPARAM>(zeile), reinterpret_cast<LPARAM>(&item));
+            noetig[spalte] = std::max(noetig[spalte], breite(text));
+        }
+        belegt += static_cast<int>(::SendMessageA(liste, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(spalte), 0));
+    }
+    ::SelectObject(dc, vorher);
+    ::ReleaseDC(liste, dc);
+    RECT innen{};
+    ::GetClientRect(liste, &innen);
+    int frei = static_cast<int>(innen.right - innen.left) - belegt;
+    for (int spalte = 0; spalte < kSpalten && frei > 0; ++spalte) {
+        const int jetzt = static_cast<int>(::SendMessageA(liste, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(spalte), 0));
+        const int mehr = std::min(frei, noetig[spalte] - jetzt);
+        if (mehr <= 0)
+            continue;
+        ::SendMessageA(liste, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(spalte), MAKELPARAM(jetzt + mehr, 0));
+        frei -= mehr;
+    }
 }
 
 void CHolzlisteDlg::FuelleListe(int32_t key)

@@ -27,6 +27,9 @@ public:
     // Sorts by the library's key and writes the rows: the pieces of each group, its subtotal and a
     // blank row between groups. The first filling inserts the rows, later ones rewrite them.
     void FuelleListe(int32_t key);
+    // Widens the columns whose heading or texts their widths cut, in column order, as far as the
+    // list's width leaves room.
+    void PasseSpaltenAn();
 
     DACH_Struktur* m_pDach;
     CListCtrl m_liste;

@@ -284,6 +284,9 @@ TEST_P(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
         RunCommand("timeout 400 " + std::string(HVDLG_HOST_PROGRAM) + " --ok --out " + out + "/headless --all 2>&1");
     const std::vector<std::string> expected = ResultLines(headless.output);
     ASSERT_FALSE(expected.empty()) << headless.output;
+    // Every dialog and tab of the library as it shows: no text cut or over a frame, no list
+    // narrower than its entries.
+    EXPECT_EQ(headless.output.find(": layout: "), std::string::npos) << headless.output;
 
     // The person presses Return while the runner says the dialogs are theirs: from its "over to
     // you" to the element's result.

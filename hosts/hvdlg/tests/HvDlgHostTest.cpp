@@ -19,6 +19,7 @@
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HostPreview.h"
 #include "hvdlg_host/HvDlgHost.h"
+#include "hvdlg_host/LayoutCheck.h"
 #include "hvdlg_host/RecordBuilders.h"
 #include "hvdlg_host/SampleFiles.h"
 #include "win/WinCommonControls.h"
@@ -382,6 +383,78 @@ TEST(HostPreview, TheOutlineIsDrawnByTheRendererOverAnyBeforeAndAnEmptyOneKeepsW
     DestroyWindow(parent);
 }
 
+// The layout check finds what a person sees wrong in a dialog, and nothing in one laid out well.
+TEST(LayoutCheck, FindsCutTextsControlsOverFramesAndCombosWhoseEntriesLookAlike)
+{
+    win::testing::Driver driver;
+    struct Case {
+        const char* name;
+        const char* className;
+        const char* text;
+        DWORD style;
+        RECT place;  // in the dialog: left, top, right, bottom
+        std::vector<std::string> entries;
+        const char* found;  // what the check says of it; empty for nothing
+    };
+    const std::string twoLike = "Coupé avec représentation d'escalier inf.";
+    const Case cases[] = {
+        {"a label that fits", "Static", "Angle :", SS_LEFT, {20, 40, 120, 56}, {}, ""},
+        {"a label cut at the right", "Static", "Coupé avec représentation", SS_LEFTNOWORDWRAP, {20, 40, 60, 56}, {},
+         "text cut at the right"},
+        {"a label of two lines in the room of one", "Static", "Hauteur chanfrein :", SS_LEFT, {20, 40, 70, 50}, {},
+         "text cut at the bottom"},
+        {"a unit over the group's right border", "Static", "Degr.", SS_LEFT, {180, 40, 210, 56}, {},
+         "lies over the frame of"},
+        {"a label over the group's bottom border", "Static", "cm", SS_LEFT, {20, 90, 60, 104}, {},
+         "lies over the frame of"},
+        {"a check box cut", "Button", "Têtes de pannes visibles", BS_AUTOCHECKBOX, {20, 40, 80, 56}, {},
+         "text cut at the right"},
+        {"a combo box as wide as its entries", "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL, {10, 110, 290, 190},
+         {"Non coupé", twoLike, "Coupé avec représentation au-dessus"}, ""},
+        {"a combo box whose entries look alike closed", "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL,
+         {10, 110, 110, 190}, {"Non coupé", twoLike, "Coupé avec représentation au-dessus"}, "both show as"},
+        // A list view's one column, 160 pixels wide, with its heading and a text.
+        {"a list view whose column shows its texts", "SysListView32", "", LVS_REPORT | WS_BORDER, {10, 110, 290, 190},
+         {"Matériaux", "Bois massif"}, ""},
+        {"a list view whose column cuts a text", "SysListView32", "", LVS_REPORT | WS_BORDER, {10, 110, 290, 190},
+         {"Matériaux", "Bois lamellé-collé, en lamelles de résineux"}, "its column 0 cuts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND dialog = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                      nullptr, nullptr);
+        CreateWindowExA(0, "Button", "Caissons", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10, 20, 200, 80, dialog,
+                        reinterpret_cast<HMENU>(1), nullptr, nullptr);
+        HWND control = CreateWindowExA(0, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, c.place.left,
+                                       c.place.top, c.place.right - c.place.left, c.place.bottom - c.place.top,
+                                       dialog, reinterpret_cast<HMENU>(2), nullptr, nullptr);
+        if (std::string(c.className) == "SysListView32") {
+            LVCOLUMNA column{};
+            column.mask = LVCF_TEXT | LVCF_WIDTH;
+            column.cx = 160;
+            column.pszText = const_cast<char*>(c.entries[0].c_str());
+            SendMessageA(control, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+            LVITEMA item{};
+            item.mask = LVIF_TEXT;
+            item.pszText = const_cast<char*>(c.entries[1].c_str());
+            SendMessageA(control, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        } else {
+            for (const std::string& entry : c.entries)
+                SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+        }
+        driver.RunUntilIdle();
+        const std::vector<std::string> faults = CheckLayout(dialog, "test");
+        std::string all;
+        for (const std::string& fault : faults)
+            all += fault + "\n";
+        if (*c.found)
+            EXPECT_NE(all.find(c.found), std::string::npos) << all;
+        else
+            EXPECT_TRUE(faults.empty()) << all;
+        DestroyWindow(dialog);
+    }
+}
+
 TEST(HostTextures, TheHostOffersItsSamplesAndAnswersParcourirWithItsFileDialog)
 {
     const OwnSettings settings;
@@ -439,23 +512,27 @@ TEST(HostTextures, TheHostOffersItsSamplesAndAnswersParcourirWithItsFileDialog)
     DestroyWindow(dialog);
 }
 
+struct Extent {
+    float width, depth, height;
+};
+
+// How far an outline reaches along x, y and z, its boxes turned and sloped as they stand.
+Extent ExtentOf(const std::vector<OutlineBox>& boxes)
+{
+    float low[3] = {1e9f, 1e9f, 1e9f}, high[3] = {-1e9f, -1e9f, -1e9f};
+    for (const OutlineBox& b : boxes)
+        for (const auto& corner : Corners(b))
+            for (int i = 0; i < 3; ++i) {
+                low[i] = std::min(low[i], corner[static_cast<size_t>(i)]);
+                high[i] = std::max(high[i], corner[static_cast<size_t>(i)]);
+            }
+    return Extent{high[0] - low[0], high[1] - low[1], high[2] - low[2]};
+}
+
 // Each element's outline at its dimensions: the extent of its boxes against the record's sizes.
 TEST(HostPreview, EachElementsOutlineHasItsDimensions)
 {
-    struct Extent {
-        float width, depth, height;
-    };
-    auto extent = [](const std::vector<OutlineBox>& boxes) {
-        float low[3] = {1e9f, 1e9f, 1e9f}, high[3] = {-1e9f, -1e9f, -1e9f};
-        for (const OutlineBox& b : boxes) {
-            const float from[3] = {b.x, b.y, b.z}, size[3] = {b.width, b.depth, b.height};
-            for (int i = 0; i < 3; ++i) {
-                low[i] = std::min(low[i], from[i]);
-                high[i] = std::max(high[i], from[i] + size[i]);
-            }
-        }
-        return Extent{high[0] - low[0], high[1] - low[1], high[2] - low[2]};
-    };
+    const auto extent = ExtentOf;
     const WindowRecord window = MakeWindow(0);
     const WindowRecord macro = MakeWindow(3);
     const WindowRecord fixed = MakeCatalogueWindow("C:\\Modeles\\F100.mod");
@@ -502,6 +579,69 @@ TEST(HostPreview, EachElementsOutlineHasItsDimensions)
     flat.fGesamthoehe = 0;
     EXPECT_TRUE(StairOutline(flat).empty());
     EXPECT_FALSE(MakeOutlineObject({}, nullptr));
+}
+
+// Each kind of stair in the plan its record gives: flights turning at landings or winders, treads
+// round a centre, a sloped ramp, steps along the plan polygon. Metres; the samples are 90 cm
+// wide, 16 steps of 28 cm (8 in the last flight), 280 cm high.
+TEST(HostPreview, EachStairKindIsDrawnInItsOwnPlan)
+{
+    struct Case {
+        int32_t kind;
+        float width, depth, tolerance;  // the plan's extent
+        const char* shape;
+    };
+    const float w = 0.9f, g = 0.28f;
+    const Case cases[] = {
+        {0, w, 16 * g, 0.01f, "one straight flight"},
+        {2, w + 8 * g, 16 * g + w, 0.01f, "a landing, then the last flight to the right"},
+        {4, 2 * w + 0.1f, 16 * g + w, 0.01f, "two flights side by side over a landing"},
+        {6, w + 3 * g, 4 * g + w, 0.05f, "winders round the corner between the start and end runs"},
+        {8, 1.2f, 1.2f, 0.1f, "treads radiating over a quarter circle of 1.2 m"},
+        {12, 2.4f, 2.4f, 0.1f, "treads round the core over a whole turn of 1.2 m"},
+        {14, 3 + w / 2, 2 + w / 2, 0.15f, "steps along the polygon of 3 m and 2 m"},
+        {16, w + 3 * g, 4 * g + w, 0.05f, "the catalogue's Quart_Tournant turns as a quarter turn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const StairRecord stair = MakeStair(c.kind);
+        ASSERT_TRUE(stair);
+        const std::vector<OutlineBox> outline = StairOutline(*stair.get());
+        ASSERT_FALSE(outline.empty());
+        const Extent e = ExtentOf(outline);
+        EXPECT_NEAR(e.width, c.width, c.tolerance);
+        EXPECT_NEAR(e.depth, c.depth, c.tolerance);
+        EXPECT_NEAR(e.height, 2.8f, 0.01f);
+    }
+    // The ramp is one slab rising by the height to climb over its length.
+    const StairRecord ramp = MakeStair(13);
+    ASSERT_TRUE(ramp);
+    const std::vector<OutlineBox> slab = StairOutline(*ramp.get());
+    ASSERT_EQ(slab.size(), 1u);
+    EXPECT_NEAR(slab[0].rise, ramp->fGesamthoehe / 100, 1e-4);
+    EXPECT_NEAR(slab[0].depth, ramp->fLauflaenge / 100, 1e-4);
+
+    // On the screen: the straight flight and the helical stair are two different pictures.
+    win::testing::Driver driver;
+    HWND parent =
+        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME, 10, 10, 160, 120, parent,
+                                 nullptr, nullptr, nullptr);
+    AttachHostPreview(frame, RECT{0, 0, 160, 120});
+    auto picture = [&](int32_t kind) {
+        const StairRecord stair = MakeStair(kind);
+        ShowInHostPreview(frame, StairOutline(*stair.get()));
+        driver.RunUntilIdle();
+        return driver.Capture(frame);
+    };
+    const win::Surface straight = picture(0), helical = picture(12);
+    int differ = 0;
+    for (int y = 0; y < straight.Height(); ++y)
+        for (int x = 0; x < straight.Width(); ++x)
+            differ += (straight.Row(y)[x] & 0xFFFFFF) != (helical.Row(y)[x] & 0xFFFFFF);
+    EXPECT_GT(differ, 160 * 120 / 10) << "the helical stair shows as the straight flight";
+    DetachHostPreview(frame);
+    DestroyWindow(parent);
 }
 
 TEST(HostLoad, AMissingLibraryNamesTheFoldersSearched)
@@ -846,6 +986,8 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
                                           arguments + " 2>&1");
         EXPECT_EQ(ran.status, 0) << ran.output;
         EXPECT_EQ(ran.output.find(": error: "), std::string::npos) << ran.output;
+        EXPECT_EQ(ran.output.find(": layout: "), std::string::npos)
+            << "a text cut or over a frame, or a list narrower than its entries:\n" << ran.output;
         std::vector<std::string> written;
         for (const auto& entry : std::filesystem::directory_iterator(out.PosixPath()))
             if (entry.path().extension() == ".png")

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "DachBegleitFixture.h"
 #include "hvdlg/core/DialogFabriken.h"
@@ -9,7 +11,12 @@
 #include "hvdlg/roof/DachBegleitResources.h"
 #include "win/WinCommonControls.h"
 #include "win/WinCommonDialogs.h"
+#include "win/WinFont.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
+#include "win/WinPaint.h"
+#include "win/WinWindowGeometry.h"
 
 namespace roof_test {
 namespace {
@@ -168,6 +175,44 @@ std::vector<std::vector<std::string>> Rows(HWND list)
     return rows;
 }
 
+// The headings and texts of the list that their columns cut (a cell's text stands 6 pixels in from
+// each side), and the columns' widths when together they pass the list's own.
+std::string CutTexts(HWND list)
+{
+    HWND header = reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
+    HDC dc = ::GetDC(list);
+    HGDIOBJ before = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(list, WM_GETFONT, 0, 0)));
+    std::string cut;
+    int total = 0;
+    const std::vector<std::vector<std::string>> rows = Rows(list);
+    for (int column = 0; column < CHolzlisteDlg::kSpalten; ++column) {
+        const int width = static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+        total += width;
+        char heading[64] = {};
+        HDITEMA item{};
+        item.mask = HDI_TEXT;
+        item.pszText = heading;
+        item.cchTextMax = sizeof heading;
+        ::SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+        std::vector<std::string> texts{heading};
+        for (const auto& row : rows)
+            texts.push_back(row[static_cast<size_t>(column)]);
+        for (const std::string& text : texts) {
+            SIZE size{};
+            ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            if (size.cx + 12 > width)
+                cut += "\"" + text + "\" ";
+        }
+    }
+    ::SelectObject(dc, before);
+    ::ReleaseDC(list, dc);
+    RECT client{};
+    ::GetClientRect(list, &client);
+    if (total > client.right - client.left)
+        cut += "columns " + std::to_string(total) + " wide in " + std::to_string(client.right - client.left);
+    return cut;
+}
+
 INT_PTR ShowTimberList(DACH_Struktur* roof, CHolzlisteDlg*& shown)
 {
     AFX_MANAGE_STATE(LibraryState());
@@ -199,9 +244,11 @@ TEST_F(TimberListTest, GroupsGiveSubtotalAndBlankRowsNumberedAcrossGroups)
     HvRoofTest_ScriptTimberList(pieces, groups, 5, kGroupNames, 2);
     Roof roof(MakeRoof(2, {}));
     std::vector<std::vector<std::string>> rows;
+    std::string cut;
     const INT_PTR result = RunModal([&] { return ShowTimberList(roof.get(), shown); },
                                     {[&](HWND dialog) {
                                         rows = Rows(::GetDlgItem(dialog, IDC_HOLZLISTE_LISTE));
+                                        cut = CutTexts(::GetDlgItem(dialog, IDC_HOLZLISTE_LISTE));
                                         Save(dialog, "218.png");
                                         Press(dialog, IDOK);
                                     }});
@@ -224,6 +271,8 @@ TEST_F(TimberListTest, GroupsGiveSubtotalAndBlankRowsNumberedAcrossGroups)
     EXPECT_EQ(rows[5][9], "Bois lamellé-collé");
     EXPECT_EQ(rows[6][0], "5");
     EXPECT_EQ(rows[7][5], "Total :");
+    // The list is wide enough for every heading and text: the columns that need it grow.
+    EXPECT_EQ(cut, "");
     // The library's entries are freed with the dialog.
     const auto freed = CallsOf("DachOcxLoescheHolzlisteM");
     ASSERT_EQ(freed.size(), 1u);

@@ -79,6 +79,27 @@ uint32_t ShadowColour()
     return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
+// How many places along a side of a group's etched frame, as the dialog shows, have no shadow
+// line: where a control drawn over the frame broke it.
+int BrokenFrame(const win::Surface& shown, HWND dialog, HWND group, bool bottom)
+{
+    RECT window{}, frame{};
+    ::GetWindowRect(dialog, &window);
+    ::GetWindowRect(group, &frame);
+    frame = {frame.left - window.left, frame.top - window.top, frame.right - window.left, frame.bottom - window.top};
+    int broken = 0;
+    // The etched line is two pixels wide, its shadow one of them; the title's text stands on the top.
+    const int from = bottom ? frame.left + 2 : frame.top + 12, to = bottom ? frame.right - 2 : frame.bottom - 2;
+    for (int at = from; at < to; ++at) {
+        bool shadow = false;
+        for (int across = 1; across <= 2; ++across)
+            shadow = shadow || (bottom ? shown.Row(frame.bottom - across)[at] : shown.Row(at)[frame.right - across]) ==
+                                   ShadowColour();
+        broken += !shadow;
+    }
+    return broken;
+}
+
 class RoofParameters : public roof_test::RoofDialogTest {};
 
 // ---- Reading the block -----------------------------------------------------------------------
@@ -202,8 +223,17 @@ TEST_F(RoofParameters, OkWritesEveryFieldInCentimetresAndLeavesTheOtherBytes)
                               for (int picture : {IDC_DACH_PFETTENKOPF0, IDC_DACH_DARSTELLUNG3})
                                   EXPECT_NE(::SendDlgItemMessageA(dialog, picture, BM_GETIMAGE, IMAGE_BITMAP, 0), 0)
                                       << picture;
-                              EXPECT_TRUE(win::SavePng(driver.Capture(dialog),
-                                                       test_support::OutputPath("133-purlin-heads.png")));
+                              const win::Surface details = driver.Capture(dialog);
+                              EXPECT_TRUE(win::SavePng(details, test_support::OutputPath("133-purlin-heads.png")));
+                              // The two-line labels stay above the bottom of their group, the
+                              // units left of the right border of theirs.
+                              EXPECT_EQ(BrokenFrame(details, dialog, ::GetDlgItem(dialog, IDC_DACH_SPARRENKOPF_GRUPPE),
+                                                    true),
+                                        0);
+                              EXPECT_EQ(
+                                  BrokenFrame(details, dialog, ::GetDlgItem(dialog, IDC_DACH_GESIMS_GRUPPE), true), 0);
+                              EXPECT_EQ(
+                                  BrokenFrame(details, dialog, ::GetDlgItem(dialog, IDC_DACH_GESIMS_GRUPPE), false), 0);
                               // The eaves pictures wait for the detailed eaves, greyed: their
                               // rafter shows in the shadow colour on the button's face, not a
                               // grey square of the whole 30 x 30 picture.

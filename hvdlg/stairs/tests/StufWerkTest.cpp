@@ -39,10 +39,12 @@
 #include "testsupport/RunTool.h"
 #include "win/PngWriter.h"
 #include "win/RecordingDC.h"
+#include "win/Surface.h"
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
+#include "win/WinPaint.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowTree.h"
@@ -1022,6 +1024,34 @@ TEST_F(StufWerk, TheContactDialogShowsTheService)
     Klick(IDC_SW_SERVICE);
     EXPECT_TRUE(driver.ScriptDone());
     EXPECT_TRUE(win::SavePng(driver.Capture(dialog->m_hWnd), test_support::OutputPath("219.png")));
+}
+
+
+// The 2D representations that begin alike show apart in the closed field, and the dropped list is
+// at least as wide as the field.
+TEST_F(StufWerk, TheTwoDRepresentationsShowApartClosed)
+{
+    Oeffne();
+    HWND combo = Item(IDC_SW_2D);
+    ASSERT_EQ(Eintraege(IDC_SW_2D).size(), 4u);
+    auto closed = [&](int entry) {
+        ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+        ::InvalidateRect(combo, nullptr, TRUE);
+        return driver.Capture(combo);
+    };
+    // "Coupé avec représentation d'escalier inf." and "Coupé avec représentation au-dessus".
+    const win::Surface below = closed(1), above = closed(2);
+    ASSERT_EQ(below.Width(), above.Width());
+    ASSERT_EQ(below.Height(), above.Height());
+    int differ = 0;
+    for (int y = 0; y < below.Height(); ++y)
+        for (int x = 0; x < below.Width(); ++x)
+            differ += below.Row(y)[x] != above.Row(y)[x];
+    EXPECT_GT(differ, 20) << "the two entries show the same in the closed field";
+    RECT field{};
+    ::GetWindowRect(combo, &field);
+    EXPECT_GE(::SendMessageA(combo, CB_GETDROPPEDWIDTH, 0, 0), field.right - field.left);
+    EXPECT_TRUE(win::SavePng(above, test_support::OutputPath("219-2d.png")));
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ struct ExportRun {
     std::vector<std::string> captures;  // the files written, in order
     std::vector<std::string> errors;  // steps that could not act, dialogs that never showed
     std::vector<std::string> messages;  // texts of the message boxes shown, in order
+    std::vector<std::string> layout;  // what each picture shows cut or over a frame (CheckLayout)
 };
 
 // Runs `call` (the export) with `script`; `link` names the dialogs by the ids they loaded with.

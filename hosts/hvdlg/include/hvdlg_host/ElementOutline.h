@@ -3,6 +3,7 @@
 // width, y its depth, z up; each box by its low corner and its size.
 #pragma once
 
+#include <array>
 #include <vector>
 
 struct DACH_Struktur;
@@ -21,7 +22,12 @@ struct OutlineBox {
     float x, y, z;  // the low corner
     float width, depth, height;
     OutlinePart part = OutlinePart::Body;
+    float turn = 0;  // degrees, anticlockwise in plan about the vertical through the low corner
+    float rise = 0;  // how much higher the box's far end (its depth) stands: a sloped slab
 };
+
+// The eight corners of a box where they stand, by the bits of their index (x, y, z).
+std::array<std::array<float, 3>, 8> Corners(const OutlineBox& box);
 
 // Empty when the record gives no sound size.
 std::vector<OutlineBox> WindowOutline(const FENSTERALLG& window);  // parametric, catalogue and roof windows
