@@ -357,6 +357,8 @@ void CstimPage::GotoPage(int n)
     // The keys go to the page shown: its Return, its Tab, its own keys.
     if (CtwWidget* page = set->FindMappedItem(set->GetCurrentPage()))
         page->TakeFocus();
+    if (CstimDlg* wizard = CstimApp::GetWizard())
+        wizard->NotePageShown();
 }
 
 void CstimPage::GotoLoadPage()
@@ -384,10 +386,13 @@ void CstimPage::StartAgain(int question)
 
 int CstimPage::PumpMessages()
 {
-    if (CstimDlg* wizard = CstimApp::GetWizard())
+    CstimDlg* wizard = CstimApp::GetWizard();
+    if (wizard)
         wizard->TrackHoverView();
     MSG message;
     while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (wizard && wizard->IsMadeBeforePage(message))
+            continue;
         if (PreTranslateMessage(&message))
             continue;
         ::TranslateMessage(&message);
