@@ -76,6 +76,27 @@ BOOL CstimDlg::OnInitDialog()
     return TRUE;
 }
 
+void CstimDlg::NotePageShown()
+{
+    m_pageShown = true;
+    m_pageShownTime = ::GetTickCount();
+}
+
+bool CstimDlg::IsMadeBeforePage(const MSG& message) const
+{
+    const UINT m = message.message;
+    const bool input = (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK) || (m >= WM_KEYFIRST && m <= WM_KEYLAST);
+    // Both clocks are milliseconds that wrap at 32 bits.
+    return input && m_pageShown && static_cast<int32_t>(message.time - m_pageShownTime) < 0;
+}
+
+BOOL CstimDlg::PreTranslateMessage(MSG* message)
+{
+    if (message && IsMadeBeforePage(*message))
+        return TRUE;
+    return CtkDialog::PreTranslateMessage(message);
+}
+
 void CstimDlg::OnSysColorChange()
 {
     CtkDialog::OnSysColorChange();

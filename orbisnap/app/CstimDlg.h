@@ -26,10 +26,22 @@ public:
     void OnModalIdle() override { TrackHoverView(); }
     void Notify(const CtvNotifier& notifier) override;
 
+    // A page was put on the screen: from now on, presses, releases and keys made before this
+    // moment (still waiting in the queue, as when the wizard was busy) are dropped, as they were
+    // aimed at the page shown before. A click on the progress page's Cancel as the run ends must
+    // not land on the button that takes its place.
+    void NotePageShown();
+    bool IsMadeBeforePage(const MSG& message) const;
+    BOOL PreTranslateMessage(MSG* message) override;
+
 protected:
     BOOL OnInitDialog() override;
     afx_msg void OnSysColorChange();
     DECLARE_MESSAGE_MAP()
+
+private:
+    bool m_pageShown = false;
+    DWORD m_pageShownTime = 0;  // GetTickCount's clock, as the input's times
 };
 
 // The program's icon: "custom.ico" of the program folder when it holds an icon, else the icon

@@ -49,6 +49,13 @@ CstimPage* CstimModalWidget::GetPage(int number) const
     return m_pages ? dynamic_cast<CstimPage*>(m_pages->FindMappedItem(number)) : nullptr;
 }
 
+void CstimModalWidget::OnGotFocus(CtvPane* previous)
+{
+    CtwModalWidget::OnGotFocus(previous);
+    if (CtwWidget* page = m_pages ? m_pages->FindMappedItem(m_pages->GetCurrentPage()) : nullptr)
+        page->TakeFocus();
+}
+
 bool CstimModalWidget::CanCancel()
 {
     const CtvString question = CtvMessageServer::GetInstance()->GetMessage(kQuitQuestion);

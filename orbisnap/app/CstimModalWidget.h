@@ -19,6 +19,9 @@ public:
     bool CanOk() override { return false; }
     // Asks "Are you sure you want to quit?"; true on Yes.
     bool CanCancel() override;
+    // The keys go on to the page shown: the dialog gives the focus to its root when it is shown
+    // or comes back from another window.
+    void OnGotFocus(CtvPane* previous) override;
 
     CtwWidgetSet* GetPages() const { return m_pages; }
     CstimPage* GetPage(int number) const;

@@ -6,8 +6,10 @@
 #include "CstimApp.h"
 #include "CstimDlg.h"
 #include "CstimDoc.h"
+#include "CstimNavButton.h"
 #include "CstimPageLayout.h"
 #include "RegistrySettings.h"
+#include "core/CtvEventDescription.h"
 #include "core/CtvMessageServer.h"
 #include "core/Paths.h"
 #include "framework/CtkApplication.h"
@@ -16,6 +18,7 @@
 #include "framework/CtqToolTip.h"
 #include "framework/CtvApplication.h"
 #include "framework/CtvBitmap.h"
+#include "framework/CtvToolEvent.h"
 #include "framework/CtvWidgetServer.h"
 #include "image/CtvImage.h"
 #include "image/CtvImageLoaderList.h"
@@ -200,8 +203,12 @@ void CstimPage::AddTitle(int messageId)
 void CstimPage::AddNavButton(int id, int textMessageId, int slotFromRight, int toolTipMessageId)
 {
     const CstimPageLayout& layout = CstimPageLayout::Get();
-    auto* button = new CtwButton;
+    auto* button = new CstimNavButton;
     button->SetTabStop(false);
+    if (slotFromRight == 1) {
+        button->SetDefault(true);
+        m_defaultButtonId = id;
+    }
     if (toolTipMessageId != -1)
         button->EnableToolTip();
     const int left = layout.pageWidth - kNavButtonPitch * slotFromRight;
@@ -222,7 +229,61 @@ int CstimPage::OnChildNotify(int id, int code, int /*x*/, int /*y*/, void* /*ext
     } else if (id == m_helpButtonId && code == kNotifyPress) {
         ShowHelpMenu();
     }
+    // A button clicked with the keyboard hands the focus back to its page, whose Return then goes
+    // on along the road: after "Add", Return processes the images.
+    if (code == kNotifyClick && IsShown())
+        if (CtwWidget* child = FindMappedItem(id); child && child->HasFocus())
+            TakeFocus();
     return id;
+}
+
+void CstimPage::KeyDown(CtvToolEvent& event)
+{
+    if (event.MatchesKeyCode(CtvEventDescription::kTab)) {
+        if (CtwWidget* first = FirstTabChild((event.GetState() & CtvToolEvent::kShift) == 0)) {
+            first->SelectContents();
+            first->TakeFocus();
+        }
+        return;
+    }
+    if (event.MatchesKeyCode(CtvEventDescription::kReturn)) {
+        ClickDefaultButton();
+        return;
+    }
+    CtwWidget::KeyDown(event);
+}
+
+bool CstimPage::ClickDefaultButton()
+{
+    auto* button = dynamic_cast<CtwButton*>(FindMappedItem(m_defaultButtonId));
+    if (!button || !button->IsShown() || !button->IsEnabledInTree())
+        return false;
+    button->OnClick();
+    return true;
+}
+
+// The default button is drawn as such only while the page holds the focus.
+void CstimPage::OnGotFocus(CtvPane* previous)
+{
+    CtwWidget::OnGotFocus(previous);
+    if (CtwWidget* button = FindMappedItem(m_defaultButtonId))
+        button->InvalidateAll();
+}
+
+void CstimPage::OnLostFocus(CtvPane* next)
+{
+    CtwWidget::OnLostFocus(next);
+    if (CtwWidget* button = FindMappedItem(m_defaultButtonId))
+        button->InvalidateAll();
+}
+
+LRESULT CstimPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Tab and Return are the page's own (above): the dialog's navigation must not take them first.
+    // Escape still closes the wizard: the dialog sees it before any window does.
+    if (message == WM_GETDLGCODE)
+        return DLGC_WANTALLKEYS;
+    return CtwWidget::WindowProc(message, wParam, lParam);
 }
 
 void CstimPage::ShowHelpMenu()
@@ -293,6 +354,11 @@ void CstimPage::GotoPage(int n)
     set->ShowPage(n);
     set->Refresh(true);
     set->RedrawWithChildren();
+    // The keys go to the page shown: its Return, its Tab, its own keys.
+    if (CtwWidget* page = set->FindMappedItem(set->GetCurrentPage()))
+        page->TakeFocus();
+    if (CstimDlg* wizard = CstimApp::GetWizard())
+        wizard->NotePageShown();
 }
 
 void CstimPage::GotoLoadPage()
@@ -320,10 +386,13 @@ void CstimPage::StartAgain(int question)
 
 int CstimPage::PumpMessages()
 {
-    if (CstimDlg* wizard = CstimApp::GetWizard())
+    CstimDlg* wizard = CstimApp::GetWizard();
+    if (wizard)
         wizard->TrackHoverView();
     MSG message;
     while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (wizard && wizard->IsMadeBeforePage(message))
+            continue;
         if (PreTranslateMessage(&message))
             continue;
         ::TranslateMessage(&message);

@@ -45,6 +45,17 @@ public:
     bool PreCommand(int dataId, int value) override;
     bool PreUpdateCommand(int dataId, int value) override;
 
+    // Keys while the page itself holds the focus: Tab goes to its first tab stop (Shift+Tab its
+    // last), Return clicks its default button. A focused child takes its own keys.
+    void KeyDown(CtvToolEvent& event) override;
+    void OnGotFocus(CtvPane* previous) override;
+    void OnLostFocus(CtvPane* next) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Clicks the default button (the rightmost navigation button) when it is shown and enabled;
+    // answers whether it did.
+    bool ClickDefaultButton();
+    int GetDefaultButtonId() const { return m_defaultButtonId; }
+
     void AddTitle(int messageId);
     // A navigation button in slot `slotFromRight` (1 the rightmost); tooltip -1 for none.
     void AddNavButton(int id, int textMessageId, int slotFromRight, int toolTipMessageId);
@@ -80,6 +91,7 @@ protected:
     int m_nextChildId = 0;
     int m_quitButtonId = -1;
     int m_helpButtonId = -1;
+    int m_defaultButtonId = -1;  // the navigation button in the rightmost slot
     CtvFont m_fontNormal;
     CtvFont m_fontBold;
     CtvFont m_fontLarge;

@@ -26,8 +26,9 @@ void AddLoadButtons(CstimPageLoad& page, bool withRotate)
     for (const Button& b : buttons) {
         if (b.id == CstimPageLoad::kRotateId && !withRotate)
             continue;
+        // Tab stops, as buttons are: Tab on the page reaches them. The page's own keys (its key
+        // sequence, Return) stay with the page while it holds the focus.
         auto* button = new CtwButton;
-        button->SetTabStop(false);  // the keys stay with the page, for its key sequence
         button->Create(&page, CtvMessageServer::GetInstance()->GetMessage(b.message).GetMultiByte(),
                        CtvRect(layout.pageWidth - b.right - 70, bottom - kButtonsButtonHeight, layout.pageWidth - b.right,
                                bottom),

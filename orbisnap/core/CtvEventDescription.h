@@ -12,6 +12,7 @@ class CtvToolEvent;
 // Letters have no code: they are matched as characters.
 class CtvEventDescription {
 public:
+    static constexpr int kTab = 4;
     static constexpr int kReturn = 10;
     static constexpr int kExecute = 23;
 

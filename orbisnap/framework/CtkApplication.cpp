@@ -3,6 +3,8 @@
 #include "CtqWnd.h"
 #include "core/CtvView.h"
 #include "mfc/CControlBar.h"
+#include "mfc/CDialog.h"
+#include "win/WinWindowTree.h"
 
 IMPLEMENT_DYNCREATE(CtkApplication, CWinApp)
 
@@ -22,6 +24,16 @@ bool IsNavigationKey(WPARAM key)
     default:
         return false;
     }
+}
+
+// Escape in a dialog closes it whichever control has the focus: the dialog's own key handling
+// must see it, also from a widget that keeps its other keys.
+bool IsDialogCloseKey(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN || (message.wParam != VK_ESCAPE && message.wParam != VK_CANCEL))
+        return false;
+    CWnd* root = CWnd::FromHandlePermanent(::GetAncestor(message.hwnd, GA_ROOT));
+    return root && root->IsKindOf(RUNTIME_CLASS(CDialog));
 }
 
 bool IsInsideControlBar(HWND window)
@@ -60,7 +72,7 @@ BOOL CtkApplication::PreTranslateMessage(MSG* message)
 {
     if (message && message->message >= WM_KEYFIRST && message->message <= WM_KEYLAST) {
         auto* window = dynamic_cast<CtqWnd*>(CWnd::FromHandlePermanent(message->hwnd));
-        if (window && window->KeepsKeysFromPreTranslation())
+        if (window && window->KeepsKeysFromPreTranslation() && !IsDialogCloseKey(*message))
             return FALSE;
     }
     return CWinApp::PreTranslateMessage(message);

@@ -173,6 +173,12 @@ void CtwButton::OnKeyDown(CtvToolEvent& event)
     OnClick();
 }
 
+void CtwButton::OnLostFocus(CtvPane* next)
+{
+    m_pressedByKey = false;
+    CtwWidget::OnLostFocus(next);
+}
+
 void CtwButton::OnKeyUp(CtvToolEvent& /*event*/)
 {
     m_pressedByKey = false;

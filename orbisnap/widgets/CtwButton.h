@@ -51,6 +51,9 @@ public:
     void OnKeyUp(CtvToolEvent& event) override;
     void OnMouseEnter(const CtvPoint& point) override;
     void OnMouseLeave() override;
+    // A button pressed with Enter that loses the focus before the key comes up (its click opened
+    // a dialog, or moved the focus on) is up again: the key's release goes elsewhere.
+    void OnLostFocus(CtvPane* next) override;
     // The release reaches the button also outside its window.
     bool AlwaysDeliverButtonUp() override { return true; }
     bool KeepsKeysFromPreTranslation() const override { return true; }

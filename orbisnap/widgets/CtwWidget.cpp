@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/CtvEventDescription.h"
 #include "framework/ClfLookAndFeel.h"
 #include "framework/CtqToolTip.h"
 #include "framework/Ctv2DDraw.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kTabKeyCode = 4;  // the internal key code of Tab
 constexpr int kBackgroundColour = 12;  // the look-and-feel colour a widget is erased with
 constexpr int kBarThicknessMetric = 0;  // the system's scroll-bar thickness
 constexpr int kThinBarThicknessMetric = 1;
@@ -344,7 +344,7 @@ void CtwWidget::OnDrag(CtvToolEvent& event)
 
 void CtwWidget::KeyDown(CtvToolEvent& event)
 {
-    if (event.MatchesKeyCode(kTabKeyCode))
+    if (event.MatchesKeyCode(CtvEventDescription::kTab))
         MoveFocus((event.GetState() & CtvToolEvent::kShift) == 0);
     else
         static_cast<CtvTool*>(this)->OnKeyDown(event);
@@ -352,7 +352,7 @@ void CtwWidget::KeyDown(CtvToolEvent& event)
 
 void CtwWidget::KeyRepeat(CtvToolEvent& event)
 {
-    if (event.MatchesKeyCode(kTabKeyCode))
+    if (event.MatchesKeyCode(CtvEventDescription::kTab))
         MoveFocus((event.GetState() & CtvToolEvent::kShift) == 0);
     else
         static_cast<CtvTool*>(this)->OnKeyRepeat(event);
@@ -536,11 +536,28 @@ CtwWidget* CtwWidget::FindTabWidget(bool forward)
         if (order[index] == m_id)
             return this;
         CtwWidget* candidate = m_parent->FindMappedItem(order[index]);
-        if (candidate && candidate->IsTabStop() && candidate->GetStateFlag() && candidate->IsShown() &&
-            candidate->IsEnabledInTree())
+        if (IsTabTarget(candidate))
             return candidate;
     }
     return this;
+}
+
+CtwWidget* CtwWidget::FirstTabChild(bool forward)
+{
+    if (!m_tabOrder)
+        return nullptr;
+    const std::vector<int>& order = *m_tabOrder;
+    for (size_t step = 0; step < order.size(); ++step) {
+        CtwWidget* candidate = FindMappedItem(order[forward ? step : order.size() - 1 - step]);
+        if (IsTabTarget(candidate))
+            return candidate;
+    }
+    return nullptr;
+}
+
+bool CtwWidget::IsTabTarget(CtwWidget* widget)
+{
+    return widget && widget->IsTabStop() && widget->GetStateFlag() && widget->IsShown() && widget->IsEnabledInTree();
 }
 
 void CtwWidget::MoveFocus(bool forward)

@@ -220,6 +220,9 @@ public:
     // the widget is not in its parent's tab order.
     CtwWidget* PreviousTabWidget();
     CtwWidget* NextTabWidget();
+    // The first child of this widget's own tab order that Tab may reach (the last one when
+    // backwards); null when none may.
+    CtwWidget* FirstTabChild(bool forward);
 
     // Geometry.
     CtvSize GetClientSize() const;  // the whole client area, frame and bars included
@@ -276,6 +279,8 @@ protected:
 private:
     // Moves the focus along the parent's tab order; forward or backward.
     CtwWidget* FindTabWidget(bool forward);
+    // A tab stop that can take the focus now: shown, enabled with its ancestors, focusable.
+    static bool IsTabTarget(CtwWidget* widget);
     void MoveFocus(bool forward);
     void PlaceScrollBars(int width, int height);
     void AttachToolTip();

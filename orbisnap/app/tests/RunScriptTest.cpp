@@ -298,6 +298,99 @@ TEST_P(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
     EXPECT_EQ(WaitForScript(30), 0);
 }
 
+// The road from the keyboard alone, as a person without a mouse takes it: Return on the welcome
+// page, Tab to Add and Return, the file dialog's name field typed and Return, Return to process,
+// to go on to the output page and to save there, the save dialog typed and Return, then Escape and
+// Return to quit. Each Return waits for its page: one made before the page was shown is dropped.
+TEST_P(RunScript, TheKeyboardAloneTakesTheWizardToASavedPanorama)
+{
+    std::string names;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string name = "view0" + std::to_string(i) + ".jpg";
+        std::filesystem::copy_file(std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) + "/testdata/orbisnap/views/" + name,
+                                   m_work.Posix(name));
+        names += "\"" + name + "\" ";
+    }
+    Start(m_work.Posix("out.bmp"));
+    const std::string wizard = WaitForWindow("Orbisnap");
+    ASSERT_FALSE(wizard.empty()) << "the wizard's window did not appear";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    auto key = [&](const std::string& keys) { EXPECT_EQ(X("xdotool key " + keys).status, 0) << keys; };
+    // Whether the condition holds within the time, looked at every 200 ms.
+    auto within = [](int seconds, const std::function<bool()>& holds) {
+        for (int i = 0; i < seconds * 5; ++i) {
+            if (holds())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return holds();
+    };
+    // A caption of the bottom row is black when its button works, grey when it is disabled.
+    auto captionBlack = [&](int left, int right) {
+        const test_support::CommandRun run =
+            X("import -window " + wizard + " -crop " + std::to_string(right - left) + "x12+" + std::to_string(left) +
+              "+460 -depth 8 txt:- 2>/dev/null");
+        size_t black = 0;
+        for (size_t at = run.output.find("#000000"); at != std::string::npos; at = run.output.find("#000000", at + 1))
+            ++black;
+        return black > 10;
+    };
+    auto quitWorks = [&] { return captionBlack(20, 58); };
+    auto forwardWorks = [&] { return captionBlack(540, 590); };
+
+    const int inListX = 300, inListY = 250;
+    const std::string welcome = PixelAt(wizard, inListX, inListY);
+    key("Return");  // Next >
+    ASSERT_TRUE(within(20, [&] { return PixelAt(wizard, inListX, inListY) != welcome; })) << "Return did not go on";
+    const std::string list = PixelAt(wizard, inListX, inListY);
+    Screenshot("keys-load-page");
+    key("Tab");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Screenshot("keys-add-focused");
+    key("Return");  // Add
+    const std::string dialog = WaitForWindow("Load Images", 30);
+    ASSERT_FALSE(dialog.empty()) << "Tab and Return did not open the file dialog";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(X("xdotool type --delay 20 '" + m_work.PosixPath() + "'").status, 0);
+    key("Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(X("xdotool type --delay 20 '" + names + "'").status, 0);
+    key("Return");
+    ASSERT_TRUE(within(30, [&] { return X("xdotool search --onlyvisible --name '^Load Images$'").output.empty(); }))
+        << "the file dialog stayed open";
+    ASSERT_TRUE(within(60, forwardWorks)) << "the photographs were not loaded";
+    Screenshot("keys-loaded");
+
+    key("Return");  // Process >
+    // The progress page (Quit disabled), then the review page with the panorama where the list was.
+    EXPECT_TRUE(within(30, [&] { return !quitWorks(); })) << "no progress page";
+    ASSERT_TRUE(within(180, [&] { return quitWorks() && PixelAt(wizard, inListX, inListY) != list; }))
+        << "no review page after the run";
+    Screenshot("keys-review");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    key("Return");  // Next >
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Screenshot("keys-output");
+    key("Return");  // Save
+    const std::string save = WaitForWindow("Save As", 180);
+    ASSERT_FALSE(save.empty()) << "Return on the output page did not save";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string web = m_work.Posix("web.jpg");
+    EXPECT_EQ(X("xdotool type --delay 20 '" + web + "'").status, 0);
+    key("Return");
+    EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2, 60)) << "no message after saving";
+    Screenshot("keys-saved");
+    key("Return");  // OK
+    EXPECT_TRUE(std::filesystem::exists(web)) << web;
+    EXPECT_TRUE(test_support::RunTool("identify -format '%m' '" + web + "'").starts_with("JPEG"));
+
+    ASSERT_TRUE(within(20, [&] { return Count(X("xdotool search --onlyvisible --name '^Orbisnap$'").output) == 1; }));
+    key("Escape");
+    EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2)) << "Escape did not ask to quit";
+    key("Return");  // Yes
+    EXPECT_EQ(WaitForScript(30), 0);
+}
+
 // Photographs chosen in the file dialog, then "Process >" while the wizard is
 // photographed every 300 ms as a person sees it, on a desktop with its window manager: the
 // progress page is on screen within half a second of the click, and it moves (its step, bar or

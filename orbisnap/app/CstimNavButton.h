@@ -1,0 +1,15 @@
+// A navigation button of a wizard page. The rightmost one is the page's default button: Return
+// clicks it while the page itself holds the keyboard focus, and it is drawn as the default then.
+#pragma once
+
+#include "widgets/CtwButton.h"
+
+class CstimNavButton : public CtwButton {
+public:
+    void SetDefault(bool isDefault) { m_default = isDefault; }
+    bool IsDefault() const { return m_default; }
+    unsigned GetStateFlags() override;
+
+private:
+    bool m_default = false;
+};
