@@ -290,8 +290,14 @@ CstFocalEstimate EstimateFocalLength(const std::vector<CstPairCorrespondences>& 
         estimate.focal = median;
     }
 
+    if (turnCloses && estimate.found) {
+        double turn = 0;
+        TurnClosure(PairRotations(pairs, estimate.focal, principalPoint, distortion), turn);
+        estimate.goesRound = turn >= kLeastTurn && turn <= kMostTurn;
+    }
     // Round a full turn the pairs' rotations must compose to the identity.
     if (turnCloses && !closingAtEnd && closingAngle <= kLoopClosure) {
+        estimate.goesRound = true;
         estimate.found = true;
         estimate.fromLoop = true;
         estimate.focal = closingFocal;

@@ -21,6 +21,9 @@ struct CstFocalEstimate {
     double focal = 0;  // pixels
     int pairsAgreeing = 0;  // pairs whose own best focal length lies near it
     bool fromLoop = false;  // the closing of the turn decided it
+    // Given a loop: whether the pairs' rotations under the focal length found turn about once
+    // round when added up, whether or not they compose to none.
+    bool goesRound = false;
     double distortion = 0;  // the coefficient it holds under (EstimateLens)
 };
 
