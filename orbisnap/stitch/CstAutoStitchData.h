@@ -101,6 +101,9 @@ using CstAutoStitchDataMap = std::map<int32_t, std::unique_ptr<CstAutoStitchData
 struct CstTurnTrial {
     bool done = false;
     bool open = false;  // the registrations ahead showed an open set: the trial stopped there
+    // The turn the neighbours make at the steps the registered ones show, from the last estimate
+    // of the lens (radians; -1 without one).
+    double turnAtSteps = -1;
     double focal = 0, distortion = 0;
     // (first, second) as rated -> the pair's probability and hypotheses.
     std::map<std::pair<int32_t, int32_t>, std::pair<double, std::vector<CtvMatrix33>>> ratings;

@@ -34,6 +34,9 @@ constexpr double kFlatFocalLength = 99999.9;
 // rated again: the corners' hypotheses hold some way off the right focal length.
 constexpr double kCommonLensField = 50.0;
 constexpr double kHypothesisFocalRange = 0.3;
+// A set tried as a turn whose registered neighbours' steps, taken all round, make less than this
+// (radians: three quarters of a turn) is an open one; a turn's own steps make about one turn.
+constexpr double kShortOfATurn = 1.5 * 3.14159265358979323846;
 // How often the calling thread reports progress while helpers prepare shots: often enough for a
 // progress window to follow within a frame or two.
 constexpr std::chrono::milliseconds kReportEvery{40};
@@ -491,7 +494,8 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
     // lens they show turn about once round, the set is stitched as a turn, as if declared one.
     // Otherwise every pair is rated as for an open set, which takes over what the trial found
     // that it would find again, so that an open set ends as it would have without the trial.
-    if (!closeLoop && kFlatFocalLength > start && data.size() >= 3) {
+    // Pairs the caller chose say themselves which shots overlap: they are not second-guessed.
+    if (!closeLoop && allowedPairs.empty() && kFlatFocalLength > start && data.size() >= 3) {
         m_turnTrial.emplace();
         FindLensFromPairs(data, table, allowedPairs, true, start);
         closeLoop = rated = !m_turnTrial->open && m_neighboursGoRound;
@@ -612,7 +616,7 @@ void CstStitchingComputationAuto::FindLensFromPairs(CstAutoStitchDataMap& data, 
     if (lens) {
         const double common = *focal;
         const bool found = RegisterPairsAndFindFocal(data, table, closeLoop, false);
-        if (m_turnTrial && m_turnTrial->open)
+        if (m_turnTrial && !m_turnTrial->done && m_turnTrial->open)
             return;
         if (!found)
             *focal = start;
@@ -675,15 +679,23 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
         // pairs must be rated again with, their hypotheses and searches all change: the pairs
         // that failed are left to that rating rather than searched over every lens now.
         const size_t failed = RegisterPairsFromFirstHypotheses(data, ahead);
-        // A set tried as a turn whose neighbours all hold but the last and the first is an open
-        // one: nothing more of the trial is worth its cost.
-        if (m_turnTrial && !m_turnTrial->done && RegisteredAsOpenSet(data, ahead)) {
+        // A set tried as a turn is an open one when its neighbours all hold but the last and the
+        // first, or when the steps between those that hold, taken all round, come well short of
+        // a turn: nothing more of the trial is worth its cost.
+        const bool trial = m_turnTrial && !m_turnTrial->done;
+        if (trial && RegisteredAsOpenSet(data, ahead)) {
             m_turnTrial->open = true;
             return false;
         }
-        if (failed > 0 && EstimateFocalFromRegistrations(data, ahead, closeLoop)
-            && std::fabs(std::log(*focal / ratedWith)) > kHypothesisFocalRange)
-            return true;
+        if (failed > 0) {
+            const bool estimated = EstimateFocalFromRegistrations(data, ahead, closeLoop);
+            if (trial && estimated && m_turnTrial->turnAtSteps < kShortOfATurn) {
+                m_turnTrial->open = true;
+                return false;
+            }
+            if (estimated && std::fabs(std::log(*focal / ratedWith)) > kHypothesisFocalRange)
+                return true;
+        }
         *focal = ratedWith;
     }
     // Round a turn the pairs of neighbours overlap: searching their rotations is worth its cost,

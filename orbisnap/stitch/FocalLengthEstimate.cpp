@@ -290,10 +290,9 @@ CstFocalEstimate EstimateFocalLength(const std::vector<CstPairCorrespondences>& 
         estimate.focal = median;
     }
 
-    if (turnCloses && estimate.found) {
-        double turn = 0;
-        TurnClosure(PairRotations(pairs, estimate.focal, principalPoint, distortion), turn);
-        estimate.goesRound = turn >= kLeastTurn && turn <= kMostTurn;
+    if (estimate.found) {
+        TurnClosure(PairRotations(pairs, estimate.focal, principalPoint, distortion), estimate.turn);
+        estimate.goesRound = turnCloses && estimate.turn >= kLeastTurn && estimate.turn <= kMostTurn;
     }
     // Round a full turn the pairs' rotations must compose to the identity.
     if (turnCloses && !closingAtEnd && closingAngle <= kLoopClosure) {

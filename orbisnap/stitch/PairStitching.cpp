@@ -859,6 +859,10 @@ bool CstStitchingComputationAuto::EstimateFocalFromRegistrations(const CstAutoSt
         CtvVect2<double>(size->GetWidth() / 2.0, size->GetHeight() / 2.0), *distortion, kWidestField,
         kNarrowestField);
     m_neighboursGoRound = m_neighboursGoRound || (estimate.found && estimate.goesRound);
+    if (m_turnTrial && !m_turnTrial->done)
+        m_turnTrial->turnAtSteps = estimate.found
+            ? estimate.turn / static_cast<double>(correspondences.size()) * static_cast<double>(pairs.size())
+            : -1;
     // Kept to whole steps of a ratio: the pairs are rated and registered with it, and estimates
     // from different starting focal lengths, which differ in their last digits, then give the very
     // same hypotheses and so the same stitch. The final adjustment finds the exact value.

@@ -479,6 +479,66 @@ TEST(AutoStitchLens, AWideLensIsFoundWithItsBarrelDistortion)
     EXPECT_EQ(engine.OutstandingImages(), 0);
 }
 
+// Part of a turn through a wide lens with the barrel distortion such lenses have, from the
+// wizard's start: every view is placed, each next to the one before as it truly lies, and the lens
+// is found without the closing of a turn to tell it. Tried as a turn first, as every set not
+// declared one is, it ends as when the caller lists every pair, which no trial second-guesses.
+TEST(AutoStitchLens, PartOfATurnThroughADistortingLensIsPlaced)
+{
+    constexpr int kWidth = 320, kHeight = 240, kViews = 6;
+    constexpr double kBarrel = -0.05;
+    const double focal = FocalFor(80, kWidth);
+    // Six of the views of a turn in nine: 40 degrees apart, 240 degrees in all.
+    std::vector<ReferenceView> views = PanoramaScene::Views(kWidth, kHeight, focal, 9);
+    views.resize(kViews);
+    std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
+    AutoStitchingEngine engine;
+    CstInputShotMap input;
+    for (int id = 1; id <= kViews; ++id) {
+        images.push_back(stitch_test::CutThroughBarrelLens(PanoramaScene::StandardTexture(), views[id - 1], kBarrel));
+        engine.SetShotImage(id, images.back().get());
+        input[id] = 0;
+    }
+    CstShotPairList everyPair;
+    for (int a = 1; a <= kViews; ++a)
+        for (int b = a + 1; b <= kViews; ++b)
+            everyPair.emplace_back(a, b);
+    struct Run {
+        CtvMosaic mosaic;
+        double focal = 0, k = 0;
+    };
+    Run runs[2];
+    for (const bool listed : {false, true}) {
+        Run& run = runs[listed ? 1 : 0];
+        CtvShotPointMaps coarse, fine;
+        run.focal = WizardStart(kWidth);
+        EXPECT_EQ(engine.AutoStitch(run.mosaic, input, coarse, fine, listed ? everyPair : CstShotPairList(), false,
+                      &run.focal, &run.k),
+            CstStitchingComputationAuto::kNotClosed)
+            << listed;
+        EXPECT_EQ(engine.OutstandingImages(), 0);
+    }
+    const CtvMosaic& mosaic = runs[0].mosaic;
+    ASSERT_EQ(mosaic.CountStitchedShots(), kViews);
+    EXPECT_NEAR(runs[0].focal, focal, 0.01 * focal);
+    const double truth = stitch_test::EquivalentDistortion(kBarrel, focal, kWidth, kHeight);
+    EXPECT_NEAR(runs[0].k, truth, 0.1 * truth);
+    for (int id = 1; id < kViews; ++id)
+        EXPECT_LT(RelativeAngle(mosaic.GetShotCamera(id).rotation, mosaic.GetShotCamera(id + 1).rotation,
+                      views[id - 1].Parameters().rotation, views[id].Parameters().rotation),
+            0.5)
+            << id << " -> " << id + 1;
+    EXPECT_EQ(runs[1].focal, runs[0].focal);
+    EXPECT_EQ(runs[1].k, runs[0].k);
+    for (int id = 1; id <= kViews; ++id) {
+        const CtvMatrix33& a = mosaic.GetShotCamera(id).rotation;
+        const CtvMatrix33& b = runs[1].mosaic.GetShotCamera(id).rotation;
+        EXPECT_TRUE(a.m00 == b.m00 && a.m01 == b.m01 && a.m02 == b.m02 && a.m10 == b.m10 && a.m11 == b.m11
+            && a.m12 == b.m12 && a.m20 == b.m20 && a.m21 == b.m21 && a.m22 == b.m22)
+            << id;
+    }
+}
+
 // The starting focal length only starts the search: a phone's lens round a full turn gives the
 // same cameras from a zoom's start as from a wide lens's.
 TEST(AutoStitchLens, TheStartingFocalLengthDoesNotDecideTheCameras)
