@@ -67,6 +67,20 @@ double RelativeAngle(const CtvMatrix33& a1, const CtvMatrix33& b1, const CtvMatr
     return std::acos(std::clamp((d.m00 + d.m11 + d.m22 - 1) / 2, -1.0, 1.0)) / kRadiansPerDegree;
 }
 
+// The views as a barrel lens of coefficient `k` sees them (r_d = r_u (1 + k r_u^2)), lent to the
+// engine as shots 1, 2, ... and kept in `images`; the input of a stitch of them all.
+CstInputShotMap LendThroughBarrelLens(AutoStitchingEngine& engine, const std::vector<ReferenceView>& views, double k,
+    std::vector<std::unique_ptr<CtvImageT<CtvColor>>>& images)
+{
+    CstInputShotMap input;
+    for (int id = 1; id <= static_cast<int>(views.size()); ++id) {
+        images.push_back(stitch_test::CutThroughBarrelLens(PanoramaScene::StandardTexture(), views[id - 1], k));
+        engine.SetShotImage(id, images.back().get());
+        input[id] = 0;
+    }
+    return input;
+}
+
 // A shot the engine can hold registrations of: its data with a blank smoothed image of the size.
 CstAutoStitchData* AddBlankShot(CstAutoStitchDataMap& data, int32_t shot, int width, int height)
 {
@@ -454,12 +468,7 @@ TEST(AutoStitchLens, AWideLensIsFoundWithItsBarrelDistortion)
     const std::vector<ReferenceView> views = PanoramaScene::Views(kWidth, kHeight, focal, kViews);
     std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
     AutoStitchingEngine engine;
-    CstInputShotMap input;
-    for (int id = 1; id <= kViews; ++id) {
-        images.push_back(stitch_test::CutThroughBarrelLens(PanoramaScene::StandardTexture(), views[id - 1], kBarrel));
-        engine.SetShotImage(id, images.back().get());
-        input[id] = 0;
-    }
+    const CstInputShotMap input = LendThroughBarrelLens(engine, views, kBarrel, images);
     CtvMosaic mosaic;
     CtvShotPointMaps coarse, fine;
     double found = WizardStart(kWidth), k = 0;
@@ -493,12 +502,7 @@ TEST(AutoStitchLens, PartOfATurnThroughADistortingLensIsPlaced)
     views.resize(kViews);
     std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
     AutoStitchingEngine engine;
-    CstInputShotMap input;
-    for (int id = 1; id <= kViews; ++id) {
-        images.push_back(stitch_test::CutThroughBarrelLens(PanoramaScene::StandardTexture(), views[id - 1], kBarrel));
-        engine.SetShotImage(id, images.back().get());
-        input[id] = 0;
-    }
+    const CstInputShotMap input = LendThroughBarrelLens(engine, views, kBarrel, images);
     CstShotPairList everyPair;
     for (int a = 1; a <= kViews; ++a)
         for (int b = a + 1; b <= kViews; ++b)
