@@ -1,6 +1,8 @@
-// The presenter under Xvfb: a 1280 x 1024 window sent whole, a 100 x 30 part of it sent alone, and
-// the time from a pointer motion on the display to its WM_MOUSEMOVE in the program. The window's
-// pixels change between frames, so every frame has something to send.
+// The presenter under Xvfb: a 1280 x 1024 window sent whole, a 100 x 30 part of it sent alone, the
+// time from a pointer motion on the display to its WM_MOUSEMOVE in the program, and from a key
+// press to its WM_CHAR: a key of the layout, and a spare key another program binds to a character
+// for that one press, as a typing tool does. The window's pixels change between frames, so every
+// frame has something to send.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include "win/WinDC.h"
 #include "win/WinGdi.h"
 #include "win/WinGdiObjects.h"
+#include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinPaint.h"
 #include "win/WinWindow.h"
@@ -17,15 +20,20 @@
 #include "win/X11Presenter.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
 bool g_moved = false;
+WPARAM g_character = 0;
 
 LRESULT Plain(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MOUSEMOVE)
         g_moved = true;
+    if (message == WM_CHAR)
+        g_character = wParam;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -47,6 +55,10 @@ struct Screen {
                                  nullptr, nullptr);
         Pump();
         pointer = XOpenDisplay(server.Name().c_str());
+        // The keys go to the window, on the display and in the program.
+        SetFocus(window);
+        XSetInputFocus(pointer, presenter.XWindowOf(window), RevertToParent, CurrentTime);
+        XSync(pointer, False);
     }
     ~Screen()
     {
@@ -113,8 +125,63 @@ void PointerMotionToMessage(benchmark::State& state)
     }
 }
 
+// Presses the key on the display, the other program binding it to `symbol` for the press when
+// asked, and waits for the character in the program.
+void KeyToCharacter(benchmark::State& state, KeyCode key, KeySym symbol, WPARAM character)
+{
+    Screen* screen = TheScreen(state);
+    if (!screen)
+        return;
+    Display* typist = screen->pointer;
+    for (auto _ : state) {
+        g_character = 0;
+        if (symbol != NoSymbol) {
+            KeySym bound[2] = {symbol, symbol};
+            XChangeKeyboardMapping(typist, key, 2, bound, 1);
+            XSync(typist, False);
+        }
+        XTestFakeKeyEvent(typist, key, True, CurrentTime);
+        XTestFakeKeyEvent(typist, key, False, CurrentTime);
+        if (symbol != NoSymbol) {
+            KeySym none[2] = {NoSymbol, NoSymbol};
+            XChangeKeyboardMapping(typist, key, 2, none, 1);
+        }
+        XFlush(typist);
+        while (g_character != character) {
+            screen->presenter.ProcessEvents(100);
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+        }
+    }
+}
+
+void KeyOfTheLayoutToCharacter(benchmark::State& state)
+{
+    Screen* screen = TheScreen(state);
+    if (screen)
+        KeyToCharacter(state, XKeysymToKeycode(screen->pointer, XK_a), NoSymbol, 'a');
+}
+
+void KeyBoundForOnePressToCharacter(benchmark::State& state)
+{
+    Screen* screen = TheScreen(state);
+    if (!screen)
+        return;
+    const auto spare = static_cast<KeyCode>(x11test::SpareKeycode(screen->server.Name()));
+    if (!spare) {
+        state.SkipWithError("every key of the display's keyboard types something");
+        return;
+    }
+    KeyToCharacter(state, spare, XK_eacute, 0xE9);
+}
+
 }  // namespace
 
 BENCHMARK(PresentWholeWindow)->Iterations(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PresentSmallPart)->Iterations(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PointerMotionToMessage)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeyOfTheLayoutToCharacter)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeyBoundForOnePressToCharacter)->Iterations(500)->Unit(benchmark::kMillisecond);

@@ -4,11 +4,10 @@
 // wizard does (the mosaic kernel's automatic stitch, on images reduced to about 640 x 480, from a
 // starting field of view of 50 degrees unless told), equalises every shot, renders a sphere
 // (--360) or a cylinder in tiles with sharpening, band by band of rows coded into the JPEG as they
-// come (the panorama is never whole in memory), and writes the file. A set that is not a full turn
-// is rendered only where its shots reach. Standard output: "result N" (the kernel's: 2 failed),
-// then one line per input image in input order with its camera (angles in degrees, focal length in
-// pixels of the input image, rotation row by row), or "unplaced". Progress and the time of each
-// phase ("phase NAME: S s") go to standard error. Exit status 0 when the panorama was written.
+// come (the panorama is never whole in memory), and writes the file. A cylinder is cropped, as the
+// wizard crops its panoramas, to a rectangle the shots cover whole. `stitchtool --help` tells the
+// options, what is printed and what the result codes mean (kUsage below). Progress and the time of
+// each phase ("phase NAME: S s") go to standard error.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,6 +22,8 @@
 
 #include "core/CtvDatabase.h"
 #include "core/CtvNotifier.h"
+#include "core/CtvPoint.h"
+#include "core/CtvRect.h"
 #include "core/CtvShot.h"
 #include "core/CtvStitch.h"
 #include "core/CtvString.h"
@@ -36,10 +37,13 @@
 #include "mosaic/MosaicNotifierFamilies.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "publish/CtvPreferencesKernel.h"
+#include "stitch/CstAutoCrop.h"
 #include "stitch/CstRenderingData.h"
 #include "stitch/CtvMosaic.h"
 #include "win/WinPath.h"
 #include "win/WinTime.h"
+
+#include "StitchReport.h"
 
 namespace {
 
@@ -105,10 +109,33 @@ private:
     int preparedShots = 0;
 };
 
+constexpr char kSynopsis[] = "usage: stitchtool [--360] [--fov DEG | --focal PX] [--width PX] IMAGEDIR OUT.jpg\n";
+constexpr char kUsage[] =
+    "       stitchtool --help\n"
+    "Stitches the images of IMAGEDIR, in name order, as the panorama wizard does, and writes the\n"
+    "panorama to OUT.jpg: a sphere with --360, else a cylinder cropped to what the images cover.\n"
+    "  --360        the images go round a full turn\n"
+    "  --fov DEG    the starting field of view across an image (50 unless told)\n"
+    "  --focal PX   the starting focal length, in pixels of the images\n"
+    "  --width PX   the panorama's width (its full resolution unless told)\n"
+    "Standard output: \"result N (what it means)\", then a line per image in name order, either\n"
+    "\"shot NAME yaw Y pitch P roll R focal F k K rot R00 R01 .. R22\" (the camera's heading,\n"
+    "elevation and roll in degrees, its focal length in pixels of the image, its distortion\n"
+    "coefficient and its world-to-camera rotation row by row) or \"shot NAME unplaced\".\n"
+    "Standard error: progress, the time of each phase, and why a stitch failed.\n";
+constexpr char kExitStatus[] =
+    "exit status: 0 the panorama was written; 1 it was not (the reason on standard error); 2 the\n"
+    "command line was wrong.\n";
+
+int Help()
+{
+    std::printf("%s%s%s%s", kSynopsis, kUsage, kStitchResultCodes, kExitStatus);
+    return 0;
+}
+
 int Usage(const char* reason)
 {
-    std::fprintf(stderr, "stitchtool: %s\nusage: stitchtool [--360] [--fov DEG | --focal PX] [--width PX] IMAGEDIR OUT.jpg\n",
-        reason);
+    std::fprintf(stderr, "stitchtool: %s\n%s(stitchtool --help tells more)\n", reason, kSynopsis);
     return 2;
 }
 
@@ -182,19 +209,69 @@ void CropToShots(const CtvMosaic& mosaic, CstRenderingData& settings)
     settings.cropHeight = y1 - y0;
 }
 
-const char* DescribeVerdict(CstStitchingComputationAuto::Verdict verdict)
+// Narrows the settings' window (the whole panorama without one) to a rectangle that the shots
+// cover in every pixel, as the wizard crops its panoramas: the auto-crop of the coverage mask of a
+// trial render of the window at a reduced scale. The trial samples the panorama at its pixels'
+// corners only, and exactly only at the corners of its 20-pixel warp cells, so its rectangle comes
+// back to full size kept kCoverageMargin trial pixels inside: a shot's edge bending in between two
+// samples (where two shots' edges meet) stays outside. The window stays as it was when the trial
+// finds no covered rectangle.
+void CropToCoverage(CmosKernel& engine, const CtvMosaic& mosaic, CstRenderingData& settings)
 {
-    using Verdict = CstStitchingComputationAuto::Verdict;
-    switch (verdict) {
-    case Verdict::kTrusted: return "";
-    case Verdict::kImplausibleLens: return ": the focal length found is no lens's";
-    case Verdict::kStackedShots: return ": two shots came out on one rotation (the same picture twice?)";
-    case Verdict::kLinkDisagrees: return ": a pair's own matches disagree with the cameras";
-    case Verdict::kUnmatchedShots: return ": some shots hold to the others only where no image matched";
-    case Verdict::kOpenLoop: return ": the shots go round a full turn, but the images do not close it";
-    case Verdict::kNothingMatched: return ": no two of the images matched";
-    }
-    return "";
+    constexpr int kTrialWidth = 800;  // the trial window's width at most, in pixels
+    constexpr int kCoverageMargin = 2;  // trial pixels
+    const int32_t windowX = settings.cropEnabled ? settings.cropX : 0;
+    const int32_t windowY = settings.cropEnabled ? settings.cropY : 0;
+    const int32_t windowWidth = settings.cropEnabled ? settings.cropWidth : settings.width;
+    const int32_t windowHeight = settings.cropEnabled ? settings.cropHeight : settings.height;
+    CstRenderingData trial;
+    trial.renderType = settings.renderType;
+    trial.alignmentOff = 1;
+    trial.outputCamera = settings.outputCamera;
+    const double reduction = std::min(1.0, double(kTrialWidth) / windowWidth);
+    trial.width = std::max(1, static_cast<int32_t>(std::lround(settings.width * reduction)));
+    // A cylinder's rows lie as many pixels from its middle row as its columns span the same angle:
+    // the trial's rows scale about the middle by the factor of its columns.
+    const double scale = double(trial.width) / settings.width;
+    trial.height = std::max(1, static_cast<int32_t>(std::lround(settings.height * scale)));
+    const auto toTrialRow = [&](double y) { return trial.height / 2.0 + (y - settings.height / 2.0) * scale; };
+    const auto fromTrialRow = [&](double t) { return settings.height / 2.0 + (t - trial.height / 2.0) / scale; };
+    const int32_t x0 = std::clamp(static_cast<int32_t>(std::floor(windowX * scale)), 0, trial.width - 1);
+    const int32_t x1 =
+        std::clamp(static_cast<int32_t>(std::ceil((windowX + windowWidth) * scale)), x0 + 1, trial.width);
+    const int32_t y0 = std::clamp(static_cast<int32_t>(std::floor(toTrialRow(windowY))), 0, trial.height - 1);
+    const int32_t y1 =
+        std::clamp(static_cast<int32_t>(std::ceil(toTrialRow(windowY + windowHeight))), y0 + 1, trial.height);
+    trial.cropEnabled = true;
+    trial.cropX = x0;
+    trial.cropY = y0;
+    trial.cropWidth = x1 - x0;
+    trial.cropHeight = y1 - y0;
+    trial.AllocateOutput(true);
+    if (!trial.mask || !engine.CstStitchingComputationBasic::Render(mosaic, trial, nullptr))
+        return;
+    const CtvRect covered = CstAutoCrop(*trial.mask, CtvPoint(-1, -1));
+    // The trial's pixel i of the crop is its panorama's pixel x0 + i, sampled at its left edge.
+    // Columns covered all the way round are a full turn, which keeps every column: there the last
+    // sample's neighbour is the first.
+    const int32_t first = x0 + covered.left, last = x0 + covered.right - 1;
+    const bool fullTurn = first == 0 && last == trial.width - 1;
+    const int32_t left =
+        fullTurn ? 0 : std::max(windowX, static_cast<int32_t>(std::ceil((first + kCoverageMargin) / scale)));
+    const int32_t right = fullTurn ? settings.width
+                                   : std::min(windowX + windowWidth,
+                                         static_cast<int32_t>(std::floor((last - kCoverageMargin) / scale)) + 1);
+    const int32_t top = std::max(windowY,
+        static_cast<int32_t>(std::ceil(fromTrialRow(y0 + covered.top + kCoverageMargin))));
+    const int32_t bottom = std::min(windowY + windowHeight,
+        static_cast<int32_t>(std::floor(fromTrialRow(y0 + covered.bottom - 1 - kCoverageMargin))) + 1);
+    if (covered.Width() <= 0 || covered.Height() <= 0 || right <= left || bottom <= top)
+        return;
+    settings.cropEnabled = true;
+    settings.cropX = left;
+    settings.cropY = top;
+    settings.cropWidth = right - left;
+    settings.cropHeight = bottom - top;
 }
 
 }  // namespace
@@ -209,7 +286,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--360") {
+        if (arg == "--help" || arg == "-h") {
+            return Help();
+        } else if (arg == "--360") {
             full = true;
         } else if (arg == "--fov" || arg == "--focal" || arg == "--width") {
             double value;
@@ -277,31 +356,26 @@ int main(int argc, char** argv)
     phases.Print(Clock::now());
     std::fprintf(stderr, "stitching: %.3f s\n", Since(stitching));
 
-    std::printf("result %d\n", result);
-    for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next()) {
+    PrintStitchResult(result);
+    int imageCount = 0;
+    for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next(), ++imageCount) {
         const std::string file = it.Get()->GetImageFile().ToStdString();
         const std::string name = file.substr(file.find_last_of("\\/") + 1);
         CtvCameraParameters camera;
         if (!stitch->shots.contains(it.GetId()) || it.Get()->GetMark() == 0
-            || !it.Get()->GetCamera().GetParameters(camera, -1)) {
-            std::printf("shot %s unplaced\n", name.c_str());
-            continue;
-        }
-        const CtvMatrix33& r = camera.rotation;
-        // Heading about the vertical axis, then elevation, then roll about the view: the angles of
-        // the camera-to-world rotation.
-        CtvVect3<double> angles;
-        r.Transpose().GetAngles(5, angles);  // Ry(yaw) Rx(pitch) Rz(roll)
-        const double pitch = angles.x, yaw = angles.y, roll = angles.z;
-        std::printf("shot %s yaw %.6f pitch %.6f roll %.6f focal %.6f k %.9f rot %.9f %.9f %.9f %.9f %.9f %.9f %.9f "
-                    "%.9f %.9f\n",
-            name.c_str(), yaw * 180 / kPi, pitch * 180 / kPi, roll * 180 / kPi, camera.focal,
-            camera.radialDistortion, r.m00, r.m01, r.m02, r.m10, r.m11, r.m12, r.m20, r.m21, r.m22);
+            || !it.Get()->GetCamera().GetParameters(camera, -1))
+            PrintUnplacedShot(name);
+        else
+            PrintPlacedShot(name, camera);
     }
     std::fflush(stdout);
-    if (result == 1 || result == 2) {
-        std::fprintf(stderr, "stitchtool: the stitch failed with result %d%s\n", result,
-            DescribeVerdict(engine.GetLastVerdict()));
+    if (result == 1) {
+        std::fprintf(stderr, "stitchtool: the stitch was cancelled\n");
+        return 1;
+    }
+    if (result == 2) {
+        std::fprintf(stderr, "stitchtool: the stitch failed with result 2: %s\n",
+            DescribeStitchFailure(engine.GetLastVerdict(), imageCount).c_str());
         return 1;
     }
 
@@ -331,8 +405,14 @@ int main(int argc, char** argv)
     }
     settings.width = width > 0 ? static_cast<int32_t>(width) : fullWidth;
     settings.height = std::max(1, static_cast<int32_t>(std::lround(double(fullHeight) * settings.width / fullWidth)));
-    if (!full)
+    double cropSeconds = 0;
+    if (!full) {
+        const Clock::time_point cropping = Clock::now();
         CropToShots(mosaic, settings);
+        CropToCoverage(engine, mosaic, settings);
+        cropSeconds = Since(cropping);
+        std::fprintf(stderr, "phase crop: %.3f s\n", cropSeconds);
+    }
     // The panorama is rendered, sharpened and coded band by band of rows, never whole in memory:
     // one band's rows are rendered into an image every band reuses, and coded as soon as they are
     // sharpened. The coding's time is counted apart as the saving.
@@ -358,7 +438,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "stitchtool: the panorama could not be rendered\n");
         return 1;
     }
-    const double renderSeconds = Since(rendering) - codingSeconds;
+    const double renderSeconds = Since(rendering) - codingSeconds - cropSeconds;
     const double renderCpuSeconds = ProcessCpuSeconds() - renderCpu - codingCpuSeconds;
     std::fprintf(stderr, "phase render: %.3f s (processor time %.3f s; with the sharpening)\n", renderSeconds,
         renderCpuSeconds);

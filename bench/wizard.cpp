@@ -13,12 +13,13 @@
 //
 //   wizard DIR
 // runs the wizard once, headless, the same way on the images of a folder (in name order, as the
-// load page sorts them) and prints what stitchtool prints of a stitch: "result 0" when the review
-// page showed the panorama, "result 2" when the wizard said it could not be assembled, then one
-// line per image with its camera as the wizard's project holds it (angles in degrees, focal length
-// in pixels of the image, rotation row by row) or "unplaced". The time of the run and of the
-// automatic stitch inside it, and of the images' loading before it, go to standard error; so
-// does the message a failed run showed, and the exit status is then 1.
+// load page sorts them) and prints what stitchtool prints of a stitch: "result N (what it means)"
+// with the code of the mosaic kernel's automatic stitch that the run made (stitchtool --help
+// lists them; 2 also when the wizard did not start the stitch), then one line per image with its
+// camera as the wizard's project holds it (angles in degrees, focal length in pixels of the image,
+// rotation row by row) or "unplaced". The time of the run and of the automatic stitch inside it,
+// and of the images' loading before it, go to standard error; so do the message a failed run
+// showed and why the stitch failed, and the exit status is then 1.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,6 +68,8 @@
 #include "win/X11Presenter.h"
 #include "win/testing/Driver.h"
 #include "win/testing/ScopedEnvironment.h"
+
+#include "StitchReport.h"
 
 namespace {
 
@@ -303,19 +306,6 @@ public:
     Clock::time_point start, end;
 };
 
-// One line of a shot as stitchtool prints it.
-void PrintShot(const std::string& name, const CtvCameraParameters& camera)
-{
-    constexpr double kDegree = 180 / 3.14159265358979323846;
-    const CtvMatrix33& r = camera.rotation;
-    CtvVect3<double> angles;
-    r.Transpose().GetAngles(5, angles);  // Ry(yaw) Rx(pitch) Rz(roll)
-    std::printf("shot %s yaw %.6f pitch %.6f roll %.6f focal %.6f k %.9f rot %.9f %.9f %.9f %.9f %.9f %.9f %.9f "
-                "%.9f %.9f\n",
-        name.c_str(), angles.y * kDegree, angles.x * kDegree, angles.z * kDegree, camera.focal,
-        camera.radialDistortion, r.m00, r.m01, r.m02, r.m10, r.m11, r.m12, r.m20, r.m21, r.m22);
-}
-
 int RunFolder(const std::string& folder)
 {
     std::vector<std::string> files;
@@ -355,20 +345,28 @@ int RunFolder(const std::string& folder)
         Click(driver, CstimPageLoad::kAddId);
     });
     driver.AnswerFileDialog(files);
+    bool processOffered = false;
     driver.Then([&] {
         start = Clock::now();
+        const HWND process = Page(CurrentPage())->FindMappedItem(CstimPageLoad::kProcessId)->GetSafeHwnd();
+        processOffered = ::IsWindowEnabled(process) != FALSE;
         Click(driver, CstimPageLoad::kProcessId);
     });
     // Either the review page, or a message over the load page (the warning that the panorama
     // could not be assembled, or the kernel's own on the way). The steps after it are scripted
     // here, once it is known which: a message waits for its answer before anything else.
     std::string failure;
+    int result = -1;  // the kernel's automatic stitch's, -1 while none ran
+    auto verdict = CstStitchingComputationAuto::Verdict::kTrusted;
     const auto quit = [&] {
         driver.Then([&] { Click(driver, Page(CurrentPage())->GetQuitButtonId()); });
         driver.AnswerMessageBox(IDYES);
     };
     std::function<void()> look = [&] {
         shown = Clock::now();
+        const CmosKernel& kernel = CstimApp::GetDocument()->GetKernel().Mosaic();
+        result = kernel.GetLastAutoStitchResult();
+        verdict = kernel.GetLastVerdict();
         const auto& boxes = driver.MessageBoxes();
         if (!boxes.empty() && boxes.back().answer == 0) {
             failure = boxes.back().text;
@@ -405,16 +403,29 @@ int RunFolder(const std::string& folder)
 
     if (!failure.empty())
         std::fprintf(stderr, "wizard: %s\n", failure.c_str());
-    std::printf("result %d\n", assembled ? 0 : 2);
+    // A wizard that did not start the stitch failed as well.
+    if (result == -1)
+        result = 2;
+    PrintStitchResult(result);
     if (shots.empty())
         for (const std::string& file : files)
             shots.emplace_back(std::filesystem::path(file).filename(), std::nullopt);
     for (const auto& [name, camera] : shots) {
         if (camera)
-            PrintShot(name, *camera);
+            PrintPlacedShot(name, *camera);
         else
-            std::printf("shot %s unplaced\n", name.c_str());
+            PrintUnplacedShot(name);
     }
+    std::fflush(stdout);
+    const int imageCount = static_cast<int>(files.size());
+    if (!processOffered)
+        std::fprintf(stderr, "wizard: the load page did not offer \"Process >\": %s\n",
+            DescribeStitchFailure(verdict, imageCount).c_str());
+    else if (result == 2)
+        std::fprintf(stderr, "wizard: the stitch failed with result 2: %s\n",
+            DescribeStitchFailure(verdict, imageCount).c_str());
+    else if (!assembled)
+        std::fprintf(stderr, "wizard: the run did not reach the review page\n");
     std::fprintf(stderr,
         "load: %.3f s (Add to the images on the load page)\nrun: %.3f s (Process to the review page)\n"
         "stitch: %.3f s (automatic stitch)\n",

@@ -3,7 +3,6 @@
 #include "mfc/CDataExchange.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CWinApp.h"
-#include "win/WinInput.h"
 #include "win/WinMessage.h"
 
 namespace {
@@ -29,12 +28,13 @@ void CBmpName::DoDataExchange(CDataExchange* exchange)
     DDX_Text(exchange, IDC_BMP_NAME, m_name);
 }
 
-BOOL CBmpName::PreTranslateMessage(MSG* message)
+BEGIN_MESSAGE_MAP(CBmpName, CDialog)
+    ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+BOOL CBmpName::OnHelpInfo(HELPINFO*)
 {
-    if (message->message == WM_KEYDOWN && message->wParam == VK_F1) {
-        if (CWinApp* app = AfxGetApp())
-            app->WinHelp(kNameHelpContext);
-        return TRUE;
-    }
-    return CDialog::PreTranslateMessage(message);
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(kNameHelpContext);
+    return TRUE;
 }

@@ -19,5 +19,6 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;
     // F1 asks the application's help for the dialog.
-    BOOL PreTranslateMessage(MSG* message) override;
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
+    DECLARE_MESSAGE_MAP()
 };

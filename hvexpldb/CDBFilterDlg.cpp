@@ -272,6 +272,20 @@ void CDBFilterDlg::Finish(int result)
     EndDialog(result);
 }
 
+BEGIN_MESSAGE_MAP(CDBFilterDlg, CPropertySheet)
+    ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+BOOL CDBFilterDlg::OnHelpInfo(HELPINFO*)
+{
+    HTREEITEM item = m_tree.GetSafeHwnd() ? m_tree.GetSelectedItem() : nullptr;
+    if (const CDBManager::CollectedFilter* filter = FilterOf(item, nullptr)) {
+        CMainFrame* frame = ExploreApp().LiveFrame();
+        filter->filter->ShowHelp(frame ? frame->GetSafeHwnd() : nullptr, static_cast<LONG>(m_tree.GetItemData(item)));
+    }
+    return TRUE;
+}
+
 BOOL CDBFilterDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
@@ -298,14 +312,7 @@ BOOL CDBFilterDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         Finish(IDCANCEL);
         return TRUE;
     }
-    case kHelpButton: {
-        HTREEITEM item = m_tree.GetSafeHwnd() ? m_tree.GetSelectedItem() : nullptr;
-        if (const CDBManager::CollectedFilter* filter = FilterOf(item, nullptr)) {
-            CMainFrame* frame = ExploreApp().LiveFrame();
-            filter->filter->ShowHelp(frame ? frame->GetSafeHwnd() : nullptr, static_cast<LONG>(m_tree.GetItemData(item)));
-        }
-        return TRUE;
-    }
+    case kHelpButton: return OnHelpInfo(nullptr);
     default:
         return CPropertySheet::OnCommand(wParam, lParam);
     }

@@ -109,11 +109,19 @@ void CDlgDBActiveComponents::OnOK()
     EndDialog(changed ? IDOK : IDCANCEL);
 }
 
+BEGIN_MESSAGE_MAP(CDlgDBActiveComponents, CDialog)
+    ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+BOOL CDlgDBActiveComponents::OnHelpInfo(HELPINFO*)
+{
+    AfxGetApp()->WinHelp(kComponentsHelpContext, HELP_CONTEXT);
+    return TRUE;
+}
+
 BOOL CDlgDBActiveComponents::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == ID_HELP) {
-        AfxGetApp()->WinHelp(kComponentsHelpContext, HELP_CONTEXT);
-        return TRUE;
-    }
+    if (LOWORD(wParam) == ID_HELP)
+        return OnHelpInfo(nullptr);
     return CDialog::OnCommand(wParam, lParam);
 }

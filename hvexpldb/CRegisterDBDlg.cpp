@@ -378,12 +378,22 @@ void CRegisterDBDlg::OnCancel()
     EndDialog(IDCANCEL);
 }
 
+BEGIN_MESSAGE_MAP(CRegisterDBDlg, CDialog)
+    ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+BOOL CRegisterDBDlg::OnHelpInfo(HELPINFO*)
+{
+    AfxGetApp()->WinHelp(kRegisterHelpContext, HELP_CONTEXT);
+    return TRUE;
+}
+
 BOOL CRegisterDBDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
     case IDC_REGISTER_ADD: BrowseForDatabase(); return TRUE;
     case IDC_REGISTER_REMOVE: RemoveSelected(); return TRUE;
-    case ID_HELP: AfxGetApp()->WinHelp(kRegisterHelpContext, HELP_CONTEXT); return TRUE;
+    case ID_HELP: OnHelpInfo(nullptr); return TRUE;
     default: return CDialog::OnCommand(wParam, lParam);
     }
 }

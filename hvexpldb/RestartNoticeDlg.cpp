@@ -41,11 +41,19 @@ BOOL CSpecialFolderDBChangedDlg::OnInitDialog()
     return TRUE;
 }
 
+BEGIN_MESSAGE_MAP(CSpecialFolderDBChangedDlg, CDialog)
+    ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+BOOL CSpecialFolderDBChangedDlg::OnHelpInfo(HELPINFO*)
+{
+    AfxGetApp()->WinHelp(kNoticeHelpContext, HELP_CONTEXT);
+    return TRUE;
+}
+
 BOOL CSpecialFolderDBChangedDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == ID_HELP) {
-        AfxGetApp()->WinHelp(kNoticeHelpContext, HELP_CONTEXT);
-        return TRUE;
-    }
+    if (LOWORD(wParam) == ID_HELP)
+        return OnHelpInfo(nullptr);
     return CDialog::OnCommand(wParam, lParam);
 }

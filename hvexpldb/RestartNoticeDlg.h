@@ -14,6 +14,9 @@ public:
 protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // "Aide", the help command and F1: the notice's help.
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
+    DECLARE_MESSAGE_MAP()
 
 private:
     bool m_removedSpecial, m_addedSpecial;

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "com/ComRuntime.h"
 #include "com/EventSink.h"
 #include "halvo_host/HalvoInterfaces.h"
 #include "mfc/AfxModuleState.h"
+#include "mfc/CWinApp.h"
 #include "tegulon/ChunkFile.h"
 #include "tegulon/Create3D.h"
 #include "tegulon/FSpiegel.h"
@@ -164,6 +166,12 @@ void Main::RegisterEngineCallbacks()
     program.sIniFile.assign(buffer, static_cast<size_t>(std::min(length, kEngineBufferSize)));
     length = Zudedor().GetHelpFile(buffer);
     program.helpFile.assign(buffer, static_cast<size_t>(std::clamp(length, 0, kEngineBufferSize)));
+    // The program's help file is the application's: F1 in a window without help of its own
+    // opens it.
+    if (CWinApp* app = AfxGetApp()) {
+        std::free(const_cast<char*>(app->m_pszHelpFilePath));
+        app->m_pszHelpFilePath = strdup(program.helpFile.c_str());
+    }
     program.hEditorWnd = nullptr;
     program.sImportDir = "c:\\";
     program.bChangePending = false;

@@ -494,11 +494,11 @@ int main(int argc, char** argv)
     // person's loop of real time, in which waiting is no fault. Playing the scripts there, the
     // driver runs their steps and then waits for the display while the person works.
     auto driver = std::make_unique<win::testing::Driver>();
+    // The system's own texts (the sheets' and message boxes' buttons, the help program's messages)
+    // speak the language of the person's locale, in the pictures made headless as on a display.
+    driver->UseLanguageOfEnvironment();
     win::X11Presenter presenter;
     if (show) {
-        // A person sees the system's own texts in the language of their locale; headless runs keep
-        // the driver's English, which the scripts' answers are written against.
-        driver->UseLanguageOfEnvironment();
         if (!play)
             win::SetIdleHandler(nullptr, nullptr);
         win::SetMonotonicClock(nullptr);

@@ -6,6 +6,7 @@
 #include "host_common/HostInput.h"
 #include "host_common/HostLibrary.h"
 #include "win/WinCommonControls.h"
+#include "win/WinHelp.h"
 #include "win/WinInput.h"
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
@@ -46,6 +47,13 @@ LRESULT HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (auto* host = reinterpret_cast<HvExplDBHost*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
             host->UpdateMenu(reinterpret_cast<HMENU>(wParam));
         return 0;
+    }
+    if (message == WM_HELP) {
+        // F1 in the embedded explorer, a child of this window, comes up to the host, which shows
+        // its help file (the one it handed the catalogue).
+        if (auto* host = reinterpret_cast<HvExplDBHost*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
+            host->ShowHelp();
+        return TRUE;
     }
     if (message == WM_COMMAND && HIWORD(wParam) == 0) {
         if (auto* host = reinterpret_cast<HvExplDBHost*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
@@ -97,6 +105,8 @@ const std::vector<HostMenuItem>& HostMenu()
     };
     return items;
 }
+
+void HvExplDBHost::ShowHelp() const { WinHelpA(m_window, m_helpFile.c_str(), HELP_CONTENTS, 0); }
 
 void HvExplDBHost::RunMenuCommand(UINT command)
 {

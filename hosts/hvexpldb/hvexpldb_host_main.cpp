@@ -7,7 +7,8 @@
 // each kept as OUT/<n>-<step>.png and in OUT/listing.txt. With a display the windows are shown
 // there, and --stay leaves the explorer open until its host window is closed: it names where the
 // explorer's tool-bar buttons are on the screen and the items of the host's menu "Catalogue"
-// that open the catalogue's dialogs, and afterwards what the explorer told the host meanwhile.
+// that open the catalogue's dialogs, then the text of each message box as it comes up, and
+// afterwards what the explorer told the host meanwhile.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "hvexpldb_host/SampleCatalogue.h"
 #include "hvexpldb_host/SampleRun.h"
 #include "win/WinCommonControls.h"
+#include "win/WinMessageBox.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowTree.h"
@@ -48,6 +50,12 @@ void PrintToolBarButtons(HWND window)
         }
         PrintToolBarButtons(child);
     }
+}
+
+// Says what a message box shown while the person works tells them.
+void PrintMessageBox(HWND, const char* text, const char*, UINT, void*)
+{
+    std::cout << "message box: " << (text ? text : "") << std::endl;
 }
 
 int Usage()
@@ -111,7 +119,9 @@ int main(int argc, char** argv)
         std::cout << "menu Catalogue at " << hostArea.x << "," << hostArea.y << " (right button)\n";
         std::cout << "the explorer stays open; close its window to end" << std::endl;
         const size_t before = hvexpldb_host::Record().calls.size();
+        win::SetMessageBoxObserver(PrintMessageBox, nullptr);
         host.Run();
+        win::SetMessageBoxObserver(nullptr, nullptr);
         const std::vector<hvexpldb_host::HostCall>& calls = hvexpldb_host::Record().calls;
         for (size_t i = before; i < calls.size(); ++i)
             std::cout << "host: " << calls[i].slot << (calls[i].arguments.empty() ? "" : " ") << calls[i].arguments

@@ -20,6 +20,7 @@
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMainFrame.h"
 #include "hvexpldb/CMdbExplItem.h"
+#include "hvexpldb/RestartNoticeDlg.h"
 #include "hvexpldb/CTextureExplItem.h"
 #include "mfc/AfxHelp.h"
 #include "mfc/AfxModuleState.h"
@@ -1100,6 +1101,15 @@ TEST_F(ExplorerWindow, TheComputersRootIsPutInAnewOnItsFirstOpeningAndByF5)
     EXPECT_TRUE(child(drive, "Deux")) << "a folder made since";
     EXPECT_TRUE(drives());
     EXPECT_EQ(view.Root(kListObjects), objects);
+
+    // On the drive, the first letters of a folder's name move to it, and the list shows it.
+    std::filesystem::create_directories(m_files.Posix("disque/Deux/Dedans"));
+    tree.Expand(drive, TVE_EXPAND);
+    tree.SelectItem(drive);
+    ::SetFocus(tree.GetSafeHwnd());
+    m_driver.Type("de");
+    EXPECT_EQ(tree.GetSelectedItem(), child(drive, "Deux"));
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Dedans"});
     win::SetDriveRoot('Q', "");
 }
 
@@ -1374,6 +1384,59 @@ TEST_F(ExplorerWindow, CommandsForHelpAndTheLastFoldersAndTheWindowsLooks)
     frame.SetWindowPos(nullptr, 0, 0, 600, 150, SWP_NOMOVE | SWP_NOZORDER);
     frame.ToolBar().GetWindowRect(&bar);
     EXPECT_GT(bar.Width(), bar.Height()) << "along the top";
+}
+
+TEST_F(ExplorerWindow, F1GivesEachDialogsTopicElseTheWindowsHelp)
+{
+    // The person presses F1 where the keyboard is in each dialog the explorer opens, answers the
+    // box that says the help file is missing, and closes the dialog. Dialogs with help of their
+    // own give their topic; the others, and the window itself, the window's help.
+    MakeCatalogues(kCatalogue);
+    CDBFilterDlg::Last() = {};  // the filter dialog opens on its first page
+    CMainFrame& frame = Open(kRuntimeComponentsItem);
+    frame.SwitchToCategory(0);
+    struct Case {
+        const char* where;
+        std::function<void()> open;
+        DWORD_PTR topic;
+    };
+    auto command = [&](UINT id) { return [&frame, id] { frame.SendMessage(WM_COMMAND, id); }; };
+    const Case cases[] = {
+        {"database registration", command(kCmdDatabases), 0x227E8},
+        {"active components", command(kCmdComponents), 0x227E9},
+        {"filter, its first page", command(kCmdDefineFilter), 141291},
+        {"restart notice", [&frame] { CSpecialFolderDBChangedDlg(&frame, true, false).DoModal(); }, 0x23A9C},
+        {"about box, no help of its own", command(kCmdAbout), kFrameHelpContext},
+    };
+    std::vector<mfc::HelpRequest> helps;
+    mfc::SetHelpObserver(KeepHelp, &helps);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        helps.clear();
+        HWND dialog = nullptr;
+        m_driver.Then([&] {
+            dialog = GetActiveWindow();
+            ASSERT_NE(dialog, frame.GetSafeHwnd());
+            ASSERT_TRUE(IsChild(dialog, GetFocus()) || GetFocus() == dialog);
+            m_driver.PressKey(VK_F1);
+        });
+        AnswerMissingHelp("Halvo.hlp");
+        m_driver.Then([&] { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+        c.open();
+        EXPECT_TRUE(m_driver.ScriptDone());
+        ASSERT_EQ(helps.size(), 1u);
+        EXPECT_EQ(helps[0].data, c.topic);
+        EXPECT_EQ(helps[0].command, HELP_CONTEXT);
+    }
+    // The window itself, the keyboard in its tree.
+    helps.clear();
+    frame.ShownTree()->SetFocus();
+    AnswerMissingHelp("Halvo.hlp");
+    m_driver.PressKey(VK_F1);
+    EXPECT_TRUE(m_driver.ScriptDone());
+    ASSERT_EQ(helps.size(), 1u);
+    EXPECT_EQ(helps[0].data, kFrameHelpContext);
+    mfc::SetHelpObserver(nullptr, nullptr);
 }
 
 TEST_F(ExplorerWindow, TheEmbeddingHostHearsWhetherTheSelectionStandsBelowItsRoot)

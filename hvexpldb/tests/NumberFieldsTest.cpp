@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "hvexpldb/CBmpName.h"
 #include "hvexpldb/CCalcEdit.h"
 #include "hvexpldb/CColPreView.h"
 #include "hvexpldb/CSpinCalcEdit.h"
 #include "hvexpldb/HostNumbers.h"
+#include "mfc/AfxHelp.h"
 #include "mfc/AfxModuleState.h"
 #include "win/Surface.h"
 #include "win/WinCommonControls.h"
@@ -214,20 +216,31 @@ TEST_F(NumberFields, ColourSwatchPaintsItsWholeArea)
         EXPECT_EQ(picture.Row(p.y)[p.x], 0xC81E3Cu) << p.x << "," << p.y;
 }
 
-TEST_F(NumberFields, NamingDialogReturnsTheEditedName)
+TEST_F(NumberFields, NamingDialogReturnsTheEditedNameAndF1GivesItsTopic)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    std::vector<mfc::HelpRequest> helps;
+    mfc::SetHelpObserver(
+        [](const mfc::HelpRequest& r, void* c) { static_cast<std::vector<mfc::HelpRequest>*>(c)->push_back(r); }, &helps);
     m_driver.Then([&] {
         HWND dialog = m_driver.FindTopLevel("#32770", "Mon dossier");
         ASSERT_TRUE(dialog) << "the caption replaces the title";
         HWND edit = m_driver.FindControl(dialog, IDC_BMP_NAME);
         EXPECT_EQ(Text(edit), "Ancien");
-        SetWindowTextA(edit, "Nouveau");
+        m_driver.PressKey(VK_F1);
+    });
+    m_driver.AnswerMessageBox(IDOK);  // the help file is not installed beside the test
+    m_driver.Then([&] {
+        HWND dialog = m_driver.FindTopLevel("#32770", "Mon dossier");
+        SetWindowTextA(m_driver.FindControl(dialog, IDC_BMP_NAME), "Nouveau");
         m_driver.Click(m_driver.FindControl(dialog, IDOK));
     });
     CBmpName dialog(&m_parent, "Mon dossier", "Ancien");
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(std::string(dialog.m_name), "Nouveau");
+    mfc::SetHelpObserver(nullptr, nullptr);
+    ASSERT_EQ(helps.size(), 1u);
+    EXPECT_EQ(helps[0].data, 0x2281Cu);
 }
 
 }  // namespace

@@ -194,6 +194,9 @@ public:
     // only those pairs are tried, so shots that merely look alike are never matched; empty (a
     // panorama row) tries every pair.
     int AutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPairList& links = {});
+    // What the last AutoStitch returned, -1 before the first: its caller may act on 1 and 2 alone,
+    // while the other codes still tell how the run ended (the engine's 8 when it closed a full turn).
+    int GetLastAutoStitchResult() const { return m_lastAutoStitchResult; }
     void ShotPrepared(int32_t shot) override;
     void ShotPlaced(int32_t shot, const CtvCameraParameters& camera) override;
     void AdjustStitch(const CstCameraMap& cameras, bool closed) override;
@@ -369,8 +372,10 @@ private:
     double m_savedFocal = 40.0;  // the stitch focal length to restore when the flat mode is left
     bool m_reducedScaleValid = false;
     double m_reducedScale = 1.0;
+    int m_lastAutoStitchResult = -1;
     CMutex m_stitchingLock;  // held while feature points go into the marker store
 
+    int RunAutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPairList& links);
     // The stitch's mosaic with the shots to place that are not members yet.
     void BuildWorkingMosaic(CtvStitch* stitch, const CstInputShotMap& toPlace, CtvMosaic& mosaic);
     int CountLinksToClose(CtvStitch* stitch);  // unlinked overlapping ordered pairs

@@ -78,6 +78,12 @@ int CmosKernel::CountLinksToClose(CtvStitch* stitch)
 
 int CmosKernel::AutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPairList& links)
 {
+    m_lastAutoStitchResult = RunAutoStitch(stitch, closeLoop, links);
+    return m_lastAutoStitchResult;
+}
+
+int CmosKernel::RunAutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPairList& links)
+{
     if (!stitch)
         return 2;
     CtvDatabase& database = GetDatabase();

@@ -52,6 +52,7 @@ BEGIN_MESSAGE_MAP(Bereichsoptionen, CDialog)
     ON_WM_PAINT()
     ON_BN_CLICKED(IDC_BO_COLOUR, OnColour)
     ON_BN_CLICKED(IDC_BO_HELP, OnHelp)
+    ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 Bereichsoptionen::Bereichsoptionen(CWnd* owner) : CDialog(IDD_BEREICHSOPTIONEN, owner)
@@ -120,6 +121,12 @@ void Bereichsoptionen::OnOK()
 }
 
 void Bereichsoptionen::OnHelp() { ShowHelp(kAreaHelp); }
+
+BOOL Bereichsoptionen::OnHelpInfo(HELPINFO*)
+{
+    OnHelp();
+    return TRUE;
+}
 
 void RunBereichsoptionen(HWND owner)
 {

@@ -14,6 +14,8 @@ protected:
     void OnOK() override;
     void OnColour();
     void OnHelp();
+    // F1: the same help as the help button.
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
     void OnPaint();
     DECLARE_MESSAGE_MAP()
 

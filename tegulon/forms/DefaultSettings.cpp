@@ -96,6 +96,7 @@ END_MESSAGE_MAP()
 BEGIN_MESSAGE_MAP(DefaultSettings, CDialog)
     ON_NOTIFY(TCN_SELCHANGE, IDC_DS_TABS, OnTabChange)
     ON_BN_CLICKED(IDC_DS_HELP, OnHelp)
+    ON_WM_HELPINFO()
     ON_BN_CLICKED(IDC_DS_BROWSE_TEX, OnBrowseTextures)
     ON_BN_CLICKED(IDC_DS_BROWSE_TMP, OnBrowseTemporary)
     ON_EN_CHANGE(IDC_DS_DBNAME, OnPathEdited)
@@ -257,6 +258,12 @@ void DefaultSettings::OnOK()
 }
 
 void DefaultSettings::OnHelp() { ShowHelp(kHelpFirstTab + m_tabs.GetCurSel()); }
+
+BOOL DefaultSettings::OnHelpInfo(HELPINFO*)
+{
+    OnHelp();
+    return TRUE;
+}
 
 void RunDefaultSettings(HWND owner)
 {

@@ -30,6 +30,8 @@ protected:
     void OnOK() override;
     void OnTabChange(NMHDR* header, LRESULT* result);
     void OnHelp();
+    // F1: the same help as the help button.
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
     void OnBrowseTextures() { Browse(IDC_DS_TEXTUREN); }
     void OnBrowseTemporary() { Browse(IDC_DS_TMP); }
     void OnPathEdited() { m_pathsChanged = true; }

@@ -35,6 +35,7 @@ constexpr Target kTargets[] = {
 BEGIN_MESSAGE_MAP(FangenOpt, CDialog)
     ON_BN_CLICKED(IDC_FANG_ACTIVE, OnActive)
     ON_BN_CLICKED(IDC_FANG_HELP, OnHelp)
+    ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 FangenOpt::FangenOpt(CWnd* owner) : CDialog(IDD_FANGENOPT, owner) {}
@@ -90,6 +91,12 @@ void FangenOpt::OnOK()
 }
 
 void FangenOpt::OnHelp() { ShowHelp(kSnappingHelp); }
+
+BOOL FangenOpt::OnHelpInfo(HELPINFO*)
+{
+    OnHelp();
+    return TRUE;
+}
 
 void RunFangenOpt(HWND owner)
 {

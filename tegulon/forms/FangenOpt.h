@@ -14,6 +14,8 @@ protected:
     void OnOK() override;
     void OnActive();
     void OnHelp();
+    // F1: the same help as the help button.
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -46,6 +46,7 @@ std::string ArticleQuery(int32_t id)
 
 BEGIN_MESSAGE_MAP(FliesenProp, CDialog)
     ON_BN_CLICKED(IDC_FP_HELP, OnHelp)
+    ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 FliesenProp::FliesenProp(CWnd* owner) : CDialog(IDD_FLIESENPROP, owner) {}
@@ -79,6 +80,12 @@ BOOL FliesenProp::OnInitDialog()
 }
 
 void FliesenProp::OnHelp() { ShowHelp(kTilePropertiesHelp); }
+
+BOOL FliesenProp::OnHelpInfo(HELPINFO*)
+{
+    OnHelp();
+    return TRUE;
+}
 
 void ShowFliesenProp(HWND owner, int32_t fliesenId)
 {

@@ -15,6 +15,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnHelp();
+    // F1: the same help as the help button.
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
     DECLARE_MESSAGE_MAP()
 };
 

@@ -28,6 +28,7 @@ BEGIN_MESSAGE_MAP(HLinienOpt2, CDialog)
     ON_WM_PAINT()
     ON_BN_CLICKED(IDC_HL_COLOUR, OnColour)
     ON_BN_CLICKED(IDC_HL_HELP, OnHelp)
+    ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 HLinienOpt2::HLinienOpt2(CWnd* owner) : CDialog(IDD_HLINIENOPT2, owner) {}
@@ -98,6 +99,12 @@ void HLinienOpt2::OnOK()
 }
 
 void HLinienOpt2::OnHelp() { ShowHelp(kGuidePenHelp); }
+
+BOOL HLinienOpt2::OnHelpInfo(HELPINFO*)
+{
+    OnHelp();
+    return TRUE;
+}
 
 void RunHLinienOpt2(HWND owner)
 {

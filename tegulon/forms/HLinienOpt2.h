@@ -18,6 +18,8 @@ protected:
     void OnPaint();
     void OnColour();
     void OnHelp();
+    // F1: the same help as the help button.
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -51,6 +51,7 @@ bool ReadField(const CWnd& form, float& distance)
 BEGIN_MESSAGE_MAP(Raster, CDialog)
     ON_COMMAND_RANGE(IDC_RASTER_NONE, IDC_RASTER_FREE, OnOption)
     ON_BN_CLICKED(IDC_RASTER_HELP, OnHelp)
+    ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 Raster::Raster(CWnd* owner) : CDialog(IDD_RASTER, owner) { vqctrl::RegisterDoubleUnitEdit(); }
@@ -107,6 +108,12 @@ void Raster::OnOK()
 }
 
 void Raster::OnHelp() { ShowHelp(kGridHelp); }
+
+BOOL Raster::OnHelpInfo(HELPINFO*)
+{
+    OnHelp();
+    return TRUE;
+}
 
 void RunRaster(HWND owner)
 {

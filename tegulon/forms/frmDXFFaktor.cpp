@@ -44,6 +44,7 @@ BEGIN_MESSAGE_MAP(frmDXFFaktor, CDialog)
     ON_BN_CLICKED(IDC_DXF_FREE, OnFree)
     ON_BN_CLICKED(IDC_DXF_KEEP, OnKeep)
     ON_BN_CLICKED(IDC_DXF_HELP, OnHelp)
+    ON_WM_HELPINFO()
     ON_CONTROL(vqctrl::DUEN_VALUECHANGED, IDC_DXF_SCALE, OnScaleChange)
 END_MESSAGE_MAP()
 
@@ -153,6 +154,12 @@ void frmDXFFaktor::OnCancel()
 }
 
 void frmDXFFaktor::OnHelp() { ShowHelp(kImportHelp); }
+
+BOOL frmDXFFaktor::OnHelpInfo(HELPINFO*)
+{
+    OnHelp();
+    return TRUE;
+}
 
 float RunDXFFaktor(HWND owner)
 {

@@ -20,6 +20,8 @@ protected:
     void OnKeep();
     void OnScaleChange();
     void OnHelp();
+    // F1: the same help as the help button.
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
     DECLARE_MESSAGE_MAP()
 
 private:

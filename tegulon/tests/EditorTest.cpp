@@ -20,10 +20,13 @@
 #include "tegulon/TegulonError.h"
 #include "tegulon/Util.h"
 #include "tegulon/ZudedorBinding.h"
+#include "mfc/CWinApp.h"
 #include "testsupport/OutputFolder.h"
 #include "tools/TileCatalogue.h"
 #include "win/PngWriter.h"
 #include "win/Surface.h"
+#include "win/WinHelp.h"
+#include "win/WinInput.h"
 #include "win/WinCommonDialogs.h"
 #include "win/WinMenu.h"
 #include "win/WinMessageBox.h"
@@ -361,6 +364,31 @@ TEST_F(EditorTest, HelpSaysOverTheEditorThatTheEnginesHelpFileIsMissing)
     Command(ID_HELP_CONTENTS);
     EXPECT_TRUE(driver.ScriptDone());
     EXPECT_EQ(owner, editor.GetSafeHwnd());
+}
+
+TEST_F(EditorTest, F1InTheEditorOpensTheProgramsHelpFile)
+{
+    // As in the program: an application whose main window is the start-up form. The editor has no
+    // help of its own for F1: the main window's help command opens the program's help file.
+    struct ProgramApp : CWinApp {
+        ProgramApp() : CWinApp("Tegulon") { InitApplication(); }
+    } app;
+    FSpiegel& editor = StartAndOpen();
+    app.m_pMainWnd = main.get();
+    std::vector<win::HelpRequest> requests;
+    win::SetHelpObserver([](const win::HelpRequest& r, void* c) { static_cast<std::vector<win::HelpRequest>*>(c)->push_back(r); },
+                         &requests);
+    HWND owner = nullptr;
+    driver.Then([&] { owner = GetWindow(driver.FindTopLevel("#32770", "Help"), GW_OWNER); });
+    driver.AnswerMessageBox(IDOK, "Cannot find the " + WindowsFolder("engine\\fp.hlp") + " file.");
+    SetFocus(TileWindow());
+    driver.PressKey(VK_F1);
+    win::SetHelpObserver(nullptr, nullptr);
+    app.m_pMainWnd = nullptr;
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(owner, editor.GetSafeHwnd());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].helpFile, WindowsFolder("engine\\fp.hlp"));
 }
 
 TEST_F(EditorTest, WithOnlyGuideLinesTheSaveButtonIsOffWhileTheMenuSaves)

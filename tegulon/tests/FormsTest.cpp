@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "mfc/CWinApp.h"
 #include "tegulon/Forms.h"
@@ -14,6 +15,7 @@
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/WinDialog.h"
+#include "win/WinHelp.h"
 #include "win/WinInput.h"
 #include "win/WinWindow.h"
 #include "win/testing/Driver.h"
@@ -119,6 +121,26 @@ TEST_F(FormsTest, GridOpensOnTheFreeSpacingAndTakesTheOptionChosen)
         EXPECT_EQ(Program().bGridShown, c.shown);
         EXPECT_FLOAT_EQ(Program().fGridDistance, c.distance);
     }
+}
+
+TEST_F(FormsTest, F1InTheGridFormAsksItsTopic)
+{
+    std::vector<win::HelpRequest> requests;
+    win::SetHelpObserver([](const win::HelpRequest& r, void* c) { static_cast<std::vector<win::HelpRequest>*>(c)->push_back(r); },
+                         &requests);
+    driver.Then([&] {
+        const HWND form = Form(kRasterCaption);
+        ASSERT_NE(form, nullptr);
+        SetFocus(driver.FindControl(form, IDC_RASTER_FREE));
+        driver.PressKey(VK_F1);
+    });
+    driver.Then([&] { driver.Click(driver.FindControl(Form(kRasterCaption), IDCANCEL)); });
+    RunRaster(nullptr);
+    win::SetHelpObserver(nullptr, nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].command, HELP_CONTEXT);
+    EXPECT_EQ(requests[0].data, 10400u);
 }
 
 TEST_F(FormsTest, GridTakesASpacingTypedAfterChoosingTheFreeOptionAndRefusesABadOne)

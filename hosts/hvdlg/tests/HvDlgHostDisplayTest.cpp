@@ -33,6 +33,29 @@ struct ShownRun {
     std::vector<int> actions;
 };
 
+// An action clicking the point (x, y), in dialog units, of the visible window whose name matches
+// `name` and whose client area is `width` x `height` dialog units: found in the window's size as
+// the dialog's font makes it.
+std::string ClickInDialogUnits(const std::string& name, int width, int height, int x, int y)
+{
+    return "exec --sync sh -c 'eval $(xdotool search --onlyvisible --name \"" + name +
+           "\" getwindowgeometry --shell); xdotool mousemove --window $WINDOW $((WIDTH * " + std::to_string(x) + " / " +
+           std::to_string(width) + ")) $((HEIGHT * " + std::to_string(y) + " / " + std::to_string(height) +
+           ")) click 1'";
+}
+
+// An action clicking button `index` (from the left) of the `count` buttons of the message box
+// that has the keyboard, once it has (it fails when none comes within ten seconds): they stand
+// centred along its bottom, 75 x 23 pixels, 6 apart and 11 above its edge.
+std::string ClickBoxButton(int index, int count)
+{
+    const int row = count * 75 + (count - 1) * 6;
+    return "exec --sync sh -c 'for i in $(seq 100); do eval $(xdotool getwindowfocus getwindowgeometry --shell); "
+           "[ \"$HEIGHT\" -lt 200 ] && exec xdotool mousemove --window $WINDOW $(((WIDTH - " +
+           std::to_string(row) + ") / 2 + " + std::to_string(index * 81 + 37) +
+           ")) $((HEIGHT - 22)) click 1; sleep 0.1; done; exit 1'";
+}
+
 // Every test runs on the bare server and under a window manager, one server of each kind for the
 // program.
 class RunnerOnADisplay : public ::testing::TestWithParam<Desktop> {
@@ -154,6 +177,37 @@ TEST_P(RunnerOnADisplay, ARefusedHeightGivesTheKeyboardBackToItsField)
     EXPECT_EQ(run.ran.output.find("X Error"), std::string::npos) << run.ran.output;
 }
 
+TEST_P(RunnerOnADisplay, TheClickAfterARefusedHeightActsWhereItLands)
+{
+    // The catalogue stair (428 x 270 dialog units) after its note. A height above the maker's
+    // limit is refused when a click on the start level (86, 54, 60 x 12) takes the keyboard from
+    // the height (86, 70): the person answers "Abandonner" with the mouse, which puts the old
+    // height back. The next click, on the height, puts the caret there: the height typed again
+    // goes there (the start level keeps its 0) and is refused again as the start level is
+    // clicked. Right after that box one click on OK (319, 170, 50 x 14) ends the dialog; Escape
+    // would end it unconfirmed if that click were lost.
+    const std::string stair = "STUFWERK";
+    const std::string height = ClickInDialogUnits(stair, 428, 270, 116, 76);
+    const std::string startLevel = ClickInDialogUnits(stair, 428, 270, 116, 60);
+    const std::string closedWithin5s = "exec --sync sh -c 'for i in $(seq 50); do xdotool search --onlyvisible --name " +
+                                       stair + " >/dev/null || exit 0; sleep 0.1; done; exit 1'";
+    const ShownRun run = Show("--stair 16", "Remarque",
+                              {"key Return", "search --sync --onlyvisible --name " + stair, height, "key ctrl+a",
+                               "type --delay 40 999", startLevel, ClickBoxButton(0, 3), height, "key ctrl+a",
+                               "type --delay 40 999", startLevel, ClickBoxButton(0, 3),
+                               ClickInDialogUnits(stair, 428, 270, 344, 177), closedWithin5s, "key Escape"},
+                              "", "LC_ALL=fr_FR.UTF-8");
+    EXPECT_EQ(run.ran.status, 0) << run.ran.output;
+    ASSERT_EQ(run.actions.size(), 15u);
+    EXPECT_EQ(run.actions[6], 0) << "no box refused the height\n" << run.ran.output;
+    EXPECT_EQ(run.actions[11], 0) << "the height typed after the box was not refused\n" << run.ran.output;
+    EXPECT_EQ(run.actions[13], 0) << "one click on OK did not end the dialog\n" << run.ran.output;
+    EXPECT_NE(run.ran.output.find("--stair 16: result 1\n"), std::string::npos) << run.ran.output;
+    EXPECT_NE(run.ran.output.find("--stair 16: record stair: width 90 cm, start level 0 cm, height 280 cm,"),
+              std::string::npos)
+        << run.ran.output;
+}
+
 TEST_P(RunnerOnADisplay, AideNamesTheHelpFileThatIsNotInstalled)
 {
     // The host installs no help file beside its program. "Aide" (349, 62, 50 x 14 dialog units of
@@ -165,9 +219,7 @@ TEST_P(RunnerOnADisplay, AideNamesTheHelpFileThatIsNotInstalled)
         std::string(CAPTURE_FOLDER) + "/hvdlg-host-show-titleblock-help-" + x11test::NameOf(GetParam()) + ".png";
     const std::string box =
         std::string(CAPTURE_FOLDER) + "/hvdlg-host-show-help-box-" + x11test::NameOf(GetParam()) + ".png";
-    const std::string clickAide =
-        "exec --sync sh -c 'eval $(xdotool search --onlyvisible --name cartouche getwindowgeometry --shell); "
-        "xdotool mousemove --window $WINDOW $((WIDTH * 374 / 406)) $((HEIGHT * 69 / 239)) click 1'";
+    const std::string clickAide = ClickInDialogUnits("cartouche", 406, 239, 374, 69);
     const std::string capture = "exec --sync sh -c 'import -window root " + shot + "; import -window " +
                                 "$(xdotool search --onlyvisible --name ^Aide$ | head -n 1) " + box + "'";
     RunCommand("rm -f " + box);

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "HvFitout/HvFitoutTest.h"
 #include "testsupport/RunTool.h"
@@ -698,7 +700,8 @@ TEST(HvDlgRunnerCommandLine, BadOptionsAndOutputFolders)
 
 // The runner on the library itself, in one run ending every dialog with OK and one ending them with
 // Cancel: for each element, the lines it prints in this order (each found after the one before)
-// and the pictures named after it. Every picture counted is written once, and is a picture.
+// and the pictures named after it. Every picture counted is written once, and is a picture. The OK
+// run speaks English and the Cancel run French: the system's own texts follow the locale.
 TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
 {
     if (HvDlgBuildFolder().empty())
@@ -823,7 +826,14 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--window 3", {"result 0"}, tabs("278", 2)},
         {"--window 6", {"result 0"}, tabs("278", 2)},
     };
-    for (const auto& [end, cases] : {std::pair{std::string("--ok"), ok}, std::pair{std::string("--cancel"), cancel}}) {
+    // The roof editor's texts are all its own; the roof assistant's buttons are the system's.
+    struct RoofPictures {
+        std::string editor, assistant;  // the files' bytes
+    };
+    std::map<std::string, RoofPictures> roofPictures;  // by locale
+    const std::tuple<std::string, std::vector<Case>, std::string> runs[] = {{"--ok", ok, "C.UTF-8"},
+                                                                              {"--cancel", cancel, "fr_FR.UTF-8"}};
+    for (const auto& [end, cases, locale] : runs) {
         SCOPED_TRACE(end);
         win::TemporaryFolder out;
         std::string arguments;
@@ -831,8 +841,9 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
             arguments += " " + c.element;
         // The run keeps its settings (the control's registration) in a folder of its own: runs of
         // other tests at the same time would otherwise register into the same one.
-        const CommandRun ran = RunCommand("env -u HALVO_CONFIG_DIR " + std::string(HVDLG_HOST_PROGRAM) + " " + end +
-                                          " --out " + out.PosixPath() + arguments + " 2>&1");
+        const CommandRun ran = RunCommand("env -u HALVO_CONFIG_DIR LC_ALL=" + locale + " " +
+                                          std::string(HVDLG_HOST_PROGRAM) + " " + end + " --out " + out.PosixPath() +
+                                          arguments + " 2>&1");
         EXPECT_EQ(ran.status, 0) << ran.output;
         EXPECT_EQ(ran.output.find(": error: "), std::string::npos) << ran.output;
         std::vector<std::string> written;
@@ -902,7 +913,14 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
             EXPECT_GT(share, 0.02) << file << " shows no drawn preview";
         }
         EXPECT_GT(looked, 10);
+        roofPictures[locale] = {FileBytes(out.Posix("roof-8-127.png")), FileBytes(out.Posix("roof-8-280.png"))};
     }
+    const RoofPictures& english = roofPictures["C.UTF-8"];
+    const RoofPictures& french = roofPictures["fr_FR.UTF-8"];
+    EXPECT_FALSE(english.editor.empty());
+    EXPECT_TRUE(english.editor == french.editor) << "the roof editor's own texts are French in both runs";
+    EXPECT_FALSE(english.assistant.empty());
+    EXPECT_FALSE(english.assistant == french.assistant) << "the roof assistant's buttons are the same in both";
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // The host tool on an X server of the test's own, bare and under a window manager: the explorer
 // shown on the display looks as its headless picture does, and a click on a category button by
 // xdotool switches the category. Then, as a person would: the host's menu shows "Utiliser filtre"
-// checked (the sample's last step switched the filter on), and the database dialog's list keeps
-// its column titles after the open dialog closed over it.
+// checked (the sample's last step switched the filter on), the database dialog's list keeps
+// its column titles after the open dialog closed over it, and F1 in that dialog, which has help
+// of its own, and in the object selection dialog, which leaves F1 to the explorer, brings up the
+// box that names the help file the host did not install.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -124,7 +128,37 @@ protected:
             << "the column titles changed when the open dialog closed: " << differing.output << " (" << before
             << ", " << after << ")";
         EXPECT_GT(DarkPixels(after, 14, 43, 460, 18), 40) << "no titles in the band: " << after;
+        PressF1(output + "-databases-help.png");
         RunCommand(On() + "xdotool key Escape");  // "Annuler"
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // "Choisir un objet..." by its access key in the same menu.
+        RunCommand(On() + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        RunCommand(On() + "xdotool key c");
+        const std::string selection = WaitForWindow("lection d.objet$", 10);  // (one pattern character per byte)
+        ASSERT_FALSE(selection.empty()) << "the object selection dialog did not open";
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        PressF1(output + "-selection-help.png");
+        RunCommand(On() + "xdotool key Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+
+    // F1 where the keyboard is: the help box comes up, painted (a light face with dark text on it),
+    // and Return closes it. The screen is read with import: xwd leaves message boxes black.
+    void PressF1(const std::string& picture)
+    {
+        RunCommand(On() + "xdotool key F1");
+        const std::string box = WaitForWindow("^(Aide|Help)$", 10);
+        ASSERT_FALSE(box.empty()) << "F1 brought up no help box";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        RunCommand(On() + "import -window " + box + " " + picture);
+        std::istringstream tones(
+            RunCommand("convert " + picture + " -colorspace Gray -format '%[fx:mean] %[fx:minima]' info:").output);
+        double mean = 0, darkest = 1;
+        EXPECT_TRUE(tones >> mean >> darkest) << "no picture of the box at " << picture;
+        EXPECT_GT(mean, 0.5) << picture;
+        EXPECT_LT(darkest, 0.3) << picture;
+        RunCommand(On() + "xdotool key Return");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
 };
@@ -143,7 +177,7 @@ TEST_P(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
     std::thread tool([&] {
         // The tool keeps its registry in its output folder; a person's click ends what a minute
         // and a half would end otherwise.
-        ran = RunCommand(on + "env -u HALVO_CONFIG_DIR timeout 120 " + HVEXPLDB_HOST_PROGRAM + " --sample " + output +
+        ran = RunCommand(on + "env -u HALVO_CONFIG_DIR LC_ALL=fr_FR.UTF-8 timeout 120 " + HVEXPLDB_HOST_PROGRAM + " --sample " + output +
                          " --stay >" + buttons + " 2>&1");
     });
     // The steps done, the tool names its buttons and waits for the person.
@@ -174,6 +208,11 @@ TEST_P(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
     EXPECT_NE(ran.output.find("button 40020 at "), std::string::npos) << ran.output;
     EXPECT_NE(ran.output.find("host: categoryShown category=1"), std::string::npos) << "the click reached no category button:\n"
                                                                            << ran.output;
+    // F1 in both dialogs: the host installed no help file beside its program.
+    const std::regex missingHelp("message box: Impossible de trouver le fichier [^\n]*\\\\Halvo\\.hlp\\.\n");
+    const auto told = std::distance(std::sregex_iterator(ran.output.begin(), ran.output.end(), missingHelp),
+                                    std::sregex_iterator());
+    EXPECT_EQ(told, 2) << ran.output;
 
     // The display shows what the headless run drew: the same raster, so at most a few pixels of
     // difference (a list of another folder differs in about a thousand).

@@ -29,12 +29,14 @@
 #include "mfc/CPropertySheet.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
+#include "win/Surface.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDialog.h"
 #include "win/WinMessage.h"
 #include "win/WinResource.h"
+#include "win/WinSysColor.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowTree.h"
@@ -69,6 +71,13 @@ hvdlg::DrempelSheetDialog SheetWithResults(std::unique_ptr<SheetStandIn> stand)
 
 using roof_test::CallsNamed;
 using roof_test::Defaults;
+
+// The system's shadow colour as a captured pixel holds it (0x00RRGGBB).
+uint32_t ShadowColour()
+{
+    const COLORREF c = ::GetSysColor(COLOR_3DSHADOW);
+    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
 
 class RoofParameters : public roof_test::RoofDialogTest {};
 
@@ -195,6 +204,18 @@ TEST_F(RoofParameters, OkWritesEveryFieldInCentimetresAndLeavesTheOtherBytes)
                                       << picture;
                               EXPECT_TRUE(win::SavePng(driver.Capture(dialog),
                                                        test_support::OutputPath("133-purlin-heads.png")));
+                              // The eaves pictures wait for the detailed eaves, greyed: their
+                              // rafter shows in the shadow colour on the button's face, not a
+                              // grey square of the whole 30 x 30 picture.
+                              HWND eaves = ::GetDlgItem(dialog, IDC_DACH_DARSTELLUNG0);
+                              EXPECT_FALSE(::IsWindowEnabled(eaves));
+                              const win::Surface button = driver.Capture(eaves);
+                              int shaded = 0;
+                              for (int y = 0; y < button.Height(); ++y)
+                                  for (int x = 0; x < button.Width(); ++x)
+                                      shaded += button.Row(y)[x] == ShadowColour();
+                              EXPECT_GT(shaded, 30) << "the rafter is drawn";
+                              EXPECT_LT(shaded, 30 * 30 / 2) << "only the rafter is drawn";
                               Press(dialog, IDC_DACH_PFETTENKOPF1);
                           },
                           [&](HWND dialog) {

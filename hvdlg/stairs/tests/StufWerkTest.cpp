@@ -32,13 +32,16 @@
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
 #include "hvdlg_host/RecordBuilders.h"
+#include "mfc/AfxHelp.h"
 #include "mfc/AfxModuleState.h"
+#include "mfc/CWinApp.h"
 #include "testsupport/OutputFolder.h"
 #include "testsupport/RunTool.h"
 #include "win/PngWriter.h"
 #include "win/RecordingDC.h"
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
+#include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
@@ -694,6 +697,31 @@ TEST_F(StufWerk, AHeightAtTheLimitsPassesAndOutsideThemAsksWhatToDo)
             EXPECT_EQ(treppe->fGesamthoehe, std::stof(f.danach)) << "the stair takes the height kept";
         dialog->DestroyWindow();
     }
+}
+
+TEST_F(StufWerk, F1AsksTheHelpOfTheDialogLikeItsAideButton)
+{
+    // The dialog has no help of its own but its base's help command: the library has no main
+    // window, so F1 asks the dialog's own command, which opens the dialog's topic.
+    Oeffne();
+    std::vector<mfc::HelpRequest> requests;
+    mfc::SetHelpObserver(
+        [](const mfc::HelpRequest& r, void* c) { static_cast<std::vector<mfc::HelpRequest>*>(c)->push_back(r); },
+        &requests);
+    driver.AnswerMessageBox(IDOK);  // the help file is not installed beside the test
+    {
+        AFX_MANAGE_STATE(LibraryState());  // as in the library's modal loop
+        ::SetFocus(Item(IDC_SW_HOEHE));
+        driver.PressKey(VK_F1);
+    }
+    driver.AnswerMessageBox(IDOK);
+    Klick(ID_HELP);
+    mfc::SetHelpObserver(nullptr, nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].data, HID_BASE_RESOURCE + IDD_TR_STUFWERK);
+    EXPECT_EQ(requests[0].helpFile, requests[1].helpFile);
+    EXPECT_EQ(requests[0].data, requests[1].data) << "as \"Aide\"";
 }
 
 TEST_F(StufWerk, AHeightStillTypedAtOkIsCheckedAndHandedBackAsWhenItIsLeft)

@@ -16,6 +16,7 @@
 #include "image/CtvTGASaver.h"
 #include "image/CtvTIFFSaver.h"
 #include "ImageTestSupport.h"
+#include "testsupport/OpenDescriptors.h"
 #include "image/TGALoader.h"
 #include "win/TemporaryFolder.h"
 
@@ -109,13 +110,13 @@ TEST(CtvImageLoaderList, UnclaimedAndMissingFilesGiveNullAndLeaveNoDescriptorOpe
     win::TemporaryFolder folder;
     WriteWholeFile(folder.Posix("notes.txt"), "plain words, no image here\n");
     CtvImageLoaderList loaders;
-    const int before = OpenDescriptors();
+    const int before = test_support::OpenDescriptors();
     EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("notes.txt"))), nullptr);
     EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("missing.ppm"))), nullptr);
     EXPECT_EQ(loaders.LoadImageRegion(CtvString(folder.Windows("notes.txt")), 0, 0, 1, 1), nullptr);
     WriteWholeFile(folder.Posix("broken.ppm"), "P6\n4 4\n255\nabc");
     EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("broken.ppm"))), nullptr);
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(test_support::OpenDescriptors(), before);
 }
 
 // A Softimage PIC header of 104 bytes (fields 3: full frames), before its channel packets.

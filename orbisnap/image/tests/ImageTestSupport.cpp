@@ -1,6 +1,5 @@
 #include "ImageTestSupport.h"
 
-#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -345,17 +344,6 @@ void ByteBuilder::PutBigEndian32(size_t offset, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         m_bytes[offset + i] = static_cast<char>(value >> (24 - 8 * i));
-}
-
-int OpenDescriptors()
-{
-    int count = 0;
-    if (DIR* folder = opendir("/proc/self/fd")) {
-        while (readdir(folder))
-            ++count;
-        closedir(folder);
-    }
-    return count;
 }
 
 StderrCapture::StderrCapture() : m_saved(dup(2)), m_file(std::tmpfile())

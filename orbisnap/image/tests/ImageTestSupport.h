@@ -199,9 +199,6 @@ private:
     std::string m_bytes;
 };
 
-// The number of descriptors this process has open.
-int OpenDescriptors();
-
 // Collects what is written to the standard error stream (descriptor 2) while it lives.
 class StderrCapture {
 public:

@@ -10,6 +10,7 @@
 #include "image/CtvJPGSaver.h"
 #include "core/CtvString.h"
 #include "ImageTestSupport.h"
+#include "testsupport/OpenDescriptors.h"
 #include "win/TemporaryFolder.h"
 
 namespace {
@@ -180,14 +181,14 @@ TEST(JPGLoader, BrokenFilesGiveNullSilentlyAndLeaveNoDescriptorOpen)
         unknownFrame,
     };
     StderrCapture errors;
-    const int descriptors = OpenDescriptors();
+    const int descriptors = test_support::OpenDescriptors();
     for (const std::string& bytes : cases) {
         WriteWholeFile(folder.Posix("bad.jpg"), bytes);
         EXPECT_EQ(LoadImageFile(folder.Windows("bad.jpg")), nullptr) << bytes.size() << " bytes";
         EXPECT_EQ(LoadImageFileRegion(folder.Windows("bad.jpg"), 0, 0, 1, 1), nullptr) << bytes.size() << " bytes";
     }
     EXPECT_EQ(errors.Text(), "");
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(test_support::OpenDescriptors(), descriptors);
 }
 
 class JpegSaving : public ::testing::Test {

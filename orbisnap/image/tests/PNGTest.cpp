@@ -10,6 +10,7 @@
 #include "image/CtvPNGSaver.h"
 #include "core/CtvString.h"
 #include "ImageTestSupport.h"
+#include "testsupport/OpenDescriptors.h"
 #include "win/TemporaryFolder.h"
 
 namespace {
@@ -150,12 +151,12 @@ TEST_F(PngFiles, DamagedFilesGiveNullSilently)
     cases.push_back(huge);
 
     StderrCapture errors;
-    const int descriptors = OpenDescriptors();
+    const int descriptors = test_support::OpenDescriptors();
     for (const std::string& bytes : cases) {
         WriteWholeFile(folder.Posix("bad.png"), bytes);
         EXPECT_EQ(LoadImageFile(folder.Windows("bad.png")), nullptr) << &bytes - cases.data();
     }
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(test_support::OpenDescriptors(), descriptors);
     EXPECT_EQ(errors.Text(), "");
 }
 

@@ -7,6 +7,7 @@
 #include "core/CtvString.h"
 #include "image/CtvTIFFSaver.h"
 #include "ImageTestSupport.h"
+#include "testsupport/OpenDescriptors.h"
 #include "TiffBuilder.h"
 #include "win/TemporaryFolder.h"
 
@@ -183,14 +184,14 @@ TEST_F(TiffFiles, UnsupportedLayoutsAndBrokenFilesGiveNullSilently)
     WriteWholeFile(folder.Posix("short.tif"), "MM");
 
     StderrCapture errors;
-    const int descriptors = OpenDescriptors();
+    const int descriptors = test_support::OpenDescriptors();
     for (const char* name : {"gray1.tif", "gray4.tif", "grayalpha.tif", "deep32.tif", "tiled.tif", "cut.tif",
                              "truncated.tif", "huge.tif", "widerow.tif", "palette3.tif", "garbage.tif", "version.tif",
                              "short.tif"}) {
         EXPECT_EQ(LoadImageFile(folder.Windows(name)), nullptr) << name;
         EXPECT_EQ(LoadImageFileRegion(folder.Windows(name), 0, 0, 1, 1), nullptr) << name;
     }
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(test_support::OpenDescriptors(), descriptors);
     EXPECT_EQ(errors.Text(), "");
 }
 

@@ -70,6 +70,8 @@ protected:
         std::unique_ptr<CstkKernel> kernel;
         std::unique_ptr<AutoStitchRecorder> recorder;
         int result = -1;
+        // What the kernel kept of each run's result: before the first, after it, after the second.
+        int keptBefore = 0, keptAfterFirst = 0, keptAfterSecond = 0;
         double scaleAfter = 0;
         int secondResult = -1;
         std::vector<int> secondCodes;
@@ -88,7 +90,9 @@ protected:
         run->recorder = std::make_unique<AutoStitchRecorder>(kernel);
         CtvStitch* stitch = kernel.Seamer().GetCurrentStitch();
         kernel.Mosaic().SetStitchMode(stitch, 0);
+        run->keptBefore = kernel.Mosaic().GetLastAutoStitchResult();
         run->result = kernel.Mosaic().AutoStitch(stitch, true);
+        run->keptAfterFirst = kernel.Mosaic().GetLastAutoStitchResult();
         run->scaleAfter = kernel.GetAutoScale();
         kernel.Mosaic().RequestEqualize(stitch);
         for (auto it = kernel.GetDatabase().GetShotIterator(); !it.IsAtEnd(); it.Next())
@@ -99,6 +103,7 @@ protected:
         run->recorder->codes.clear();
         run->recorder->started.clear();
         run->secondResult = kernel.Mosaic().AutoStitch(stitch, true);
+        run->keptAfterSecond = kernel.Mosaic().GetLastAutoStitchResult();
         run->secondCodes = std::move(run->recorder->codes);
         run->secondStarted = std::move(run->recorder->started);
         run->recorder->codes = std::move(first);
@@ -139,6 +144,9 @@ void KernelSetAutoStitch::ClosesTheLoopAndMarksEveryShot()
     EXPECT_NE(run->result, 1);
     EXPECT_NE(run->result, 2);
     EXPECT_EQ(run->result, CstStitchingComputationAuto::kLoopClosed);
+    // The kernel keeps the code for callers that act on a failure alone.
+    EXPECT_EQ(run->keptBefore, -1);
+    EXPECT_EQ(run->keptAfterFirst, run->result);
     const std::vector<int> ids = ShotIds();
     ASSERT_EQ(ids.size(), 15u);
     for (int id : ids) {
@@ -198,6 +206,7 @@ void KernelSetAutoStitch::AStitchedSetHandsNothingOver()
     ASSERT_FALSE(run->secondCodes.empty());
     EXPECT_EQ(run->secondCodes.front(), 0);
     EXPECT_EQ(run->secondResult, 2);
+    EXPECT_EQ(run->keptAfterSecond, 2);
 }
 
 void KernelSetAutoStitch::EstimatesTheWorkOfShotsLinksAndMembers()

@@ -911,6 +911,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resultO
                                                                                  reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
         break;
     case AfxSig_bb: result = (this->*std::bit_cast<BOOL (CWnd::*)(BOOL)>(pfn))(static_cast<BOOL>(wParam)); break;
+    case AfxSig_bHELPINFO:
+        result = (this->*std::bit_cast<BOOL (CWnd::*)(HELPINFO*)>(pfn))(reinterpret_cast<HELPINFO*>(lParam));
+        break;
     default: return FALSE;
     }
     if (resultOut)
@@ -978,6 +981,17 @@ void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
 void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
 void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
 
+BOOL CWnd::OnHelpInfo(HELPINFO*)
+{
+    if (GetStyle() & WS_CHILD)
+        return static_cast<BOOL>(Default());
+    CWinApp* app = AfxGetApp();
+    CWnd* main = app ? app->GetMainWnd() : nullptr;
+    const HWND asked = main && ::IsWindow(main->m_hWnd) ? main->m_hWnd : m_hWnd;
+    ::SendMessageA(asked, WM_COMMAND, ID_HELP, 0);
+    return TRUE;
+}
+
 void CWnd::OnNcDestroy()
 {
     // The window goes: the default first, then the window is given back its own procedure, the
@@ -996,4 +1010,5 @@ void CWnd::OnNcDestroy()
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_NCDESTROY()
+    ON_WM_HELPINFO()
 END_MESSAGE_MAP()

@@ -409,6 +409,8 @@ bool TakeInput(MSG& message, HWND filter, UINT filterMin, UINT filterMax, bool r
             if (!state.input.empty())
                 state.input.pop_front();
         }
+        if (event.kind == InputEvent::ButtonUp && event.button >= 0 && event.button < 3)
+            ++state.releasesTaken[event.button];
         if (preview.drop) {
             if (remove)
                 Convert(event, true);  // the state still changes (keys, leaving)
@@ -471,6 +473,52 @@ void DeactivateApplication()
     LeaveApplication();
     if (state.capture)
         ReleaseCapture();
+}
+
+namespace {
+
+// The button (0 left, 1 right, 2 middle) of a press message, in the client area or not; -1 for
+// any other message.
+int ButtonOfPress(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK: return 1;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK: return 2;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+uint64_t ReleasesTaken(UINT pressMessage)
+{
+    const int button = ButtonOfPress(pressMessage);
+    return button < 0 ? 0 : Manager().releasesTaken[button];
+}
+
+void EndCaptureOfEndedPress(UINT pressMessage, uint64_t releasesBefore)
+{
+    // A loop run while the press was handled took the button's release: a message box raised
+    // as the focus moved away from a field whose check refused it. A capture the window took for
+    // the press after that (controls give themselves the focus first, then the pointer) would
+    // keep the pointer with no button down: the next click would land in that window, wherever
+    // the person clicked, and the pointer would stay grabbed on the display.
+    State& state = Manager();
+    const int button = ButtonOfPress(pressMessage);
+    if (button < 0 || !state.capture || state.releasesTaken[button] == releasesBefore ||
+        (state.keyState[ButtonKey(button)] & 0x80))
+        return;
+    ReleaseCapture();
 }
 
 void ForgetWindowInInput(Window& window)

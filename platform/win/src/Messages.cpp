@@ -411,8 +411,11 @@ LRESULT DispatchMessageA(const MSG* message)
     if (!w)
         return 0;
     WNDPROC procedure = w->procedure;
-    return procedure ? procedure(message->hwnd, message->message, message->wParam, message->lParam)
-                     : DefWindowProcA(message->hwnd, message->message, message->wParam, message->lParam);
+    const uint64_t releases = ReleasesTaken(message->message);
+    const LRESULT result = procedure ? procedure(message->hwnd, message->message, message->wParam, message->lParam)
+                                     : DefWindowProcA(message->hwnd, message->message, message->wParam, message->lParam);
+    EndCaptureOfEndedPress(message->message, releases);
+    return result;
 }
 
 DWORD GetMessageTime() { return Manager().currentMessage.time; }

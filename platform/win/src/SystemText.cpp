@@ -75,6 +75,9 @@ constexpr Entry kTexts[] = {
      "son format n'y est pas pris en charge.",
      "Die Hilfedatei %s kann auf diesem System nicht angezeigt werden, da ihr Format nicht "
      "unterst\xC3\xBCtzt wird."},
+    {SystemText::HelpViewerNotStarted, "No viewer could be started to show the help file %s.",
+     "Aucun programme n'a pu \xC3\xAAtre lanc\xC3\xA9 pour afficher le fichier d'aide %s.",
+     "Es konnte kein Programm gestartet werden, das die Hilfedatei %s anzeigt."},
 };
 
 // A locale name such as "fr_FR.UTF-8" names the language whose code it starts with.

@@ -63,6 +63,7 @@ enum class SystemText {
     // the help program
     HelpFileMissing,  // "%s" is the help file as the program named it
     HelpFileNotViewable,  // "%s" likewise
+    HelpViewerNotStarted,  // "%s" likewise
 };
 
 // The text in the current language; never null.

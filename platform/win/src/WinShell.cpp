@@ -17,6 +17,7 @@
 #include "UserFolders.h"
 #include "win/WinError.h"
 #include "win/WinPath.h"
+#include "win/WinWindowGeometry.h"
 
 extern char** environ;
 
@@ -145,8 +146,10 @@ std::string MappedArgument(const std::string& argument)
     return drivePath && win::ToPosixPath(argument, posix) ? posix : argument;
 }
 
-// Starts a process without waiting for it; a thread of its own collects its exit.
-bool Spawn(const char* program, bool searchPath, const std::vector<std::string>& arguments, const std::string& folder)
+// Starts a process without waiting for it; a thread of its own collects its exit and tells
+// `ended`, when given, its exit status (-1 when a signal ended it).
+bool Spawn(const char* program, bool searchPath, const std::vector<std::string>& arguments, const std::string& folder,
+           std::function<void(int)> ended = {})
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -164,19 +167,29 @@ bool Spawn(const char* program, bool searchPath, const std::vector<std::string>&
     posix_spawn_file_actions_destroy(&actions);
     if (status != 0)
         return false;
-    std::thread([child] {
-        int ignored;
-        while (waitpid(child, &ignored, 0) < 0 && errno == EINTR) {
+    std::thread([child, ended = std::move(ended)] {
+        int status = 0;
+        pid_t waited;
+        while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }
+        if (ended)
+            ended(waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }).detach();
     return true;
 }
 
-bool Start(const win::ShellOpenRequest& request)
+// The hook in the opener's place, when a test set one.
+win::ShellOpenHook CurrentHook()
+{
+    std::lock_guard<std::mutex> guard(g_hookMutex);
+    return g_hook;
+}
+
+bool Start(const win::ShellOpenRequest& request, std::function<void(int)> ended = {})
 {
     if (request.startsProgram)
         return Spawn(request.target.c_str(), false, request.arguments, request.workingFolder);
-    return Spawn("xdg-open", true, {request.target}, {});
+    return Spawn("xdg-open", true, {request.target}, {}, std::move(ended));
 }
 
 HRESULT FolderPath(int folder, std::string& posix)
@@ -225,14 +238,30 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
         }
     }
 
-    win::ShellOpenHook hook;
-    {
-        std::lock_guard<std::mutex> guard(g_hookMutex);
-        hook = g_hook;
-    }
+    const win::ShellOpenHook hook = CurrentHook();
     const bool opened = hook ? hook(request) : Start(request);
     return Result(opened ? kHandedOn : SE_ERR_NOASSOC);
 }
+
+namespace win {
+
+bool OpenAddress(const std::string& address, std::function<void(int exitStatus)> ended)
+{
+    ShellOpenRequest request;
+    request.verb = "open";
+    request.file = address;
+    request.target = address;
+    request.showCommand = SW_SHOWNORMAL;
+    if (const ShellOpenHook hook = CurrentHook()) {
+        const bool opened = hook(request);
+        if (opened && ended)
+            ended(0);
+        return opened;
+    }
+    return Start(request, std::move(ended));
+}
+
+}  // namespace win
 
 void SHAddToRecentDocs(UINT, LPCVOID) {}
 

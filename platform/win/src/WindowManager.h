@@ -216,6 +216,7 @@ struct State {
     DWORD lastClickTime = 0;
     POINT lastClickPoint{};
     bool lastWasDoubleClick = false;
+    uint64_t releasesTaken[3] = {};  // per button (left, right, middle), as loops take them
 
     MSG currentMessage{};  // the message last taken from the queue
     int sendDepth = 0;
@@ -332,6 +333,10 @@ void PaintNow(Window& window, bool children);
 // Focus and activation.
 void ActivateWindow(Window* window, bool byMouse);
 void ForgetWindowInInput(Window& window);
+// Dispatching a press of a mouse button: the releases of the button taken so far, and after the
+// window handled the press, the end of a capture it took for a press that already ended.
+uint64_t ReleasesTaken(UINT pressMessage);
+void EndCaptureOfEndedPress(UINT pressMessage, uint64_t releasesBefore);
 void DeactivateApplication();
 
 // Timers of a window, when it goes.

@@ -969,6 +969,83 @@ TEST(TreeView, SelectionAndExpansionAskFirstAndChildrenComeByCallback)
     host.answer = nullptr;
 }
 
+TEST(TreeView, TypedLettersSelectTheNextShownItemThatBeginsWithThem)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND tree = host.Make(WC_TREEVIEWA, TVS_HASBUTTONS | TVS_LINESATROOT, 10, 10, 200, 300, 3);
+    for (const char* name : {"Cougar", "Leopard", "Lemur", "Lion", "Llama"})
+        AddNode(tree, TVI_ROOT, name);
+    HTREEITEM lynx = AddNode(tree, TVI_ROOT, "Lynx");
+    AddNode(tree, lynx, "Lapin");  // shut in: never found
+    HTREEITEM bear = AddNode(tree, TVI_ROOT, "Ours");
+    AddNode(tree, bear, "Loutre");
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(bear));
+    AddNode(tree, TVI_ROOT, "Tiger");
+    AddNode(tree, TVI_ROOT, "\xC3\x89lan");
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Next(tree, nullptr, TVGN_ROOT)));
+    SetFocus(tree);
+    std::vector<std::string> changes;  // "label by keyboard" for each selection change heard
+    bool slowParent = false;  // takes 3 s over each new selection, as a list filled from a folder does
+    host.answer = [&](NMHDR* h) -> LRESULT {
+        if (h->code == TVN_SELCHANGEDA) {
+            const auto* notice = reinterpret_cast<NMTREEVIEWA*>(h);
+            changes.push_back(NodeText(tree, notice->itemNew.hItem) +
+                              (notice->action == TVC_BYKEYBOARD ? " by keyboard" : ""));
+            if (slowParent)
+                driver.AdvanceTime(3000);
+        }
+        return 0;
+    };
+
+    struct Case {
+        uint64_t pause;  // milliseconds since the letters before
+        const char* typed;
+        const char* selected;
+        bool beeps;
+        bool slowParent;
+    };
+    const Case cases[] = {
+        {0, "l", "Leopard", false, false},  // the first after the selection
+        {0, "l", "Lemur", false, false},  // the same letter again: the next one
+        {0, "a", "Llama", false, false},  // "lla" narrows from there
+        {1500, "l", "Lynx", false, false},  // after a pause the letters start afresh
+        {0, "l", "Loutre", false, false},  // inside an open item; the shut one's child is passed over
+        {0, "l", "Leopard", false, false},  // round past the end
+        {1500, "LIO", "Lion", false, false},  // capitals find small letters
+        {1500, "\xC3\xA9", "\xC3\x89lan", false, false},  // and accented ones
+        {1500, "x", "\xC3\x89lan", true, false},  // nothing begins so: the selection stays
+        {1500, "la", "Leopard", true, false},  // "la" only in the shut item
+        {1500, "lo", "Loutre", false, true},  // the time the parent takes is no pause ("o" alone: "Ours")
+    };
+    for (const Case& c : cases) {
+        const size_t beeps = driver.Beeps().size();
+        driver.AdvanceTime(c.pause);
+        slowParent = c.slowParent;
+        driver.Type(c.typed);
+        slowParent = false;
+        EXPECT_EQ(NodeText(tree, Next(tree, nullptr, TVGN_CARET)), c.selected) << "typed " << c.typed;
+        EXPECT_EQ(driver.Beeps().size() > beeps, c.beeps) << "typed " << c.typed;
+    }
+    EXPECT_EQ(changes.front(), "Leopard by keyboard");
+    EXPECT_EQ(changes.size(), 12u) << "one change for each item reached, none for letters that stay";
+
+    // The pad's plus opens the item without searching for "+"; a parent that takes a key keeps its
+    // letter out of the search.
+    driver.AdvanceTime(1500);
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(lynx));
+    const size_t beeps = driver.Beeps().size();
+    driver.PressKey(VK_ADD);
+    EXPECT_TRUE(SendMessageA(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(lynx), TVIS_EXPANDED));
+    EXPECT_EQ(driver.Beeps().size(), beeps);
+    host.answer = [](NMHDR* h) -> LRESULT { return h->code == TVN_KEYDOWN; };
+    driver.Type("t");
+    EXPECT_EQ(NodeText(tree, Next(tree, nullptr, TVGN_CARET)), "Lynx");
+    host.answer = nullptr;
+    driver.Type("t");
+    EXPECT_EQ(NodeText(tree, Next(tree, nullptr, TVGN_CARET)), "Tiger");
+}
+
 }  // namespace
 
 namespace {

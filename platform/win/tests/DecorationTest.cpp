@@ -149,6 +149,40 @@ TEST(DrawState, DisabledTextIsEmbossedInHighlightAndShadow)
     DeleteObject(font);
 }
 
+TEST(DrawState, ADisabledPictureKeepsItsDarkPartsAndDropsItsLightGround)
+{
+    // Columns of a picture on the classic grey ground: black, brown, white and the classic shadow grey.
+    constexpr uint32_t kGround = 0xC0C0C0, kBlack = 0x000000, kBrown = 0x965A28, kWhite = 0xFFFFFF, kShadow = 0x808080;
+    std::vector<uint32_t> pixels(8 * 4, kGround);
+    for (int y = 0; y < 4; ++y) {
+        pixels[y * 8 + 1] = kBlack;
+        pixels[y * 8 + 3] = kBrown;
+        pixels[y * 8 + 5] = kWhite;
+        pixels[y * 8 + 6] = kShadow;
+    }
+    HBITMAP picture = CreateBitmap(8, 4, 1, 32, pixels.data());
+    constexpr uint32_t kTarget = 0x123456;
+    Canvas canvas(12, 8, kTarget);
+    ASSERT_TRUE(DrawStateA(canvas.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(picture), 0, 2, 2, 0, 0,
+                           DST_BITMAP | DSS_DISABLED));
+    struct Case {
+        int column;  // of the picture
+        uint32_t shown;  // on its second row
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, kTarget, "the grey ground leaves no mark"},
+        {1, Sys(COLOR_3DSHADOW), "black is the shape"},
+        {2, Sys(COLOR_3DHILIGHT), "the shape's highlight, one pixel down and right"},
+        {3, Sys(COLOR_3DSHADOW), "a dark colour is the shape"},
+        {5, kTarget, "white leaves no mark"},
+        {6, Sys(COLOR_3DSHADOW), "the shadow grey is the shape"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(canvas.at(2 + c.column, 3), c.shown) << c.what;
+    DeleteObject(picture);
+}
+
 TEST(Icons, TheMaskKeepsTheBackgroundAndTheColourIsXoredIn)
 {
     // Left column transparent (mask 1, colour black), right column red (mask 0).

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "TestWindows.h"
 #include "win/FileDrag.h"
+#include "win/WinCommonControls.h"
+#include "win/WinControlStyles.h"
 #include "win/WinInput.h"
 #include "win/WinMemory.h"
+#include "win/WinMessageBox.h"
 #include "win/WinMessage.h"
 #include "win/WinResource.h"
 #include "win/WinWindow.h"
@@ -225,6 +229,65 @@ TEST_F(InputTest, CaptureTakesThePointerUntilReleased)
     EXPECT_EQ(reinterpret_cast<HWND>(log.messages[0].lParam), b);
     DestroyWindow(b);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// A field whose focus-loss check refuses its text with a message box: a person clicks another
+// control, lets go while the box comes up, and answers the box with the mouse. The click that
+// raised the box has ended; the next click acts where it lands and the keys go where it put the
+// caret, whatever control the first click was on.
+TEST_F(InputTest, TheClickAfterABoxRaisedAsTheFocusMovedActsWhereItLands)
+{
+    InitCommonControls();
+    struct Case {
+        const char* className;
+        DWORD style;
+        UINT addItem;  // for lists: how an item is added (0: none)
+    };
+    const Case cases[] = {
+        {"Edit", WS_BORDER | ES_AUTOHSCROLL, 0},
+        {"Button", BS_PUSHBUTTON, 0},
+        {"ListBox", WS_BORDER | LBS_NOTIFY, LB_ADDSTRING},
+        {"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, CB_ADDSTRING},
+        {"ScrollBar", SBS_HORZ, 0},
+        {WC_LISTVIEWA, LVS_LIST, 0},
+        {WC_TREEVIEWA, 0, 0},
+        {TRACKBAR_CLASSA, 0, 0},
+    };
+    for (const Case& c : cases) {
+        HWND refusing = CreateWindowExA(0, "Edit", "x95", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 120, 60, 20, main,
+                                        reinterpret_cast<HMENU>(10), nullptr, nullptr);
+        HWND pressed = CreateWindowExA(0, c.className, "Other", WS_CHILD | WS_VISIBLE | WS_TABSTOP | c.style, 80, 120,
+                                       60, 40, main, reinterpret_cast<HMENU>(11), nullptr, nullptr);
+        HWND third = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 150, 120, 60, 20, main,
+                                     reinterpret_cast<HMENU>(12), nullptr, nullptr);
+        for (const char* item : {"one", "two", "three"})
+            if (c.addItem)
+                SendMessageA(pressed, c.addItem, 0, reinterpret_cast<LPARAM>(item));
+        bool refuse = true;
+        log.handler = [&](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+            if (window == main && message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS &&
+                reinterpret_cast<HWND>(lParam) == refusing && std::exchange(refuse, false))
+                MessageBoxA(main, "Entry not allowed.", "Check", MB_OK | MB_ICONWARNING);
+            return std::nullopt;
+        };
+        SetFocus(refusing);
+        driver.Then([&] { driver.Click(GetDlgItem(driver.FindTopLevel("#32770"), IDOK)); });
+        driver.Click(pressed);  // its release comes while the box shows
+        EXPECT_TRUE(driver.ScriptDone()) << c.className << ": no box refused the field";
+        EXPECT_EQ(GetCapture(), nullptr) << c.className << " holds the pointer after the box";
+
+        driver.Click(third);
+        driver.Type("12");
+        char text[16] = "";
+        GetWindowTextA(third, text, sizeof text);
+        EXPECT_STREQ(text, "12") << c.className;
+        GetWindowTextA(refusing, text, sizeof text);
+        EXPECT_STREQ(text, "x95") << c.className;
+        EXPECT_EQ(GetFocus(), third) << c.className;
+        log.handler = nullptr;
+        for (HWND w : {refusing, pressed, third})
+            DestroyWindow(w);
+    }
 }
 
 TEST_F(InputTest, TheWheelGoesToTheFocusAndUpToParents)

@@ -88,6 +88,8 @@ public:
 
     // The menu's command `command`, as a person's choice of it does.
     void RunMenuCommand(UINT command);
+    // The host's help: the help file it gave the database manager, at its contents.
+    void ShowHelp() const;
     // Whether the catalogue's filter is on, as the host sees it: what the explorer's filter button
     // showed the last time it could be used (the person may switch it there; in a category the
     // filter does not serve it is greyed), else what the host's own calls left. "Utiliser filtre"

@@ -82,6 +82,7 @@ enum AfxSig : UINT {
     AfxSig_vCALC,  // void (BOOL, NCCALCSIZE_PARAMS*)
     AfxSig_bb,  // BOOL (BOOL)                WM_NCACTIVATE
     AfxSig_vwpNC,  // void (UINT, CPoint)         non-client mouse buttons (screen point)
+    AfxSig_bHELPINFO,  // BOOL (HELPINFO*)           WM_HELP
 };
 
 struct AFX_MSGMAP_ENTRY {

@@ -19,10 +19,14 @@ constexpr UINT HELP_CONTEXTPOPUP = 0x0008;
 constexpr UINT HELP_FINDER = 0x000B;
 
 // helpFile is a Windows path (a relative one is taken from the current folder); window is the
-// window that asks, and owns any message box. An existing .htm/.html file is opened with the
-// desktop's viewer (ShellExecuteA "open") whatever the command: TRUE. A missing file, or one in a
-// format that cannot be shown here, shows a message box naming the file as given: FALSE.
-// HELP_QUIT does nothing and answers TRUE; a null window does nothing and answers FALSE.
+// window that asks, and owns any message box. An existing .htm/.html file that holds markup is
+// shown, whatever the command, by the desktop's viewer, which gets its file address
+// (win::OpenAddress): TRUE. The file is never started as a program, whatever its permission bits
+// and its content. A missing file (a folder is none), one in another format (a script named .htm
+// too) and a viewer that cannot be started each show a message box naming the file as given:
+// FALSE. A viewer that gives up later (the desktop has no application for HTML) is explained then,
+// from a timer of the asking thread. HELP_QUIT does nothing and answers TRUE; a null window does
+// nothing and answers FALSE.
 BOOL WinHelpA(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR data);
 
 namespace win {

@@ -81,6 +81,16 @@ int SHFileOperationA(LPSHFILEOPSTRUCTA operation);
 
 namespace win {
 
+// Opens an address ("file:///...", "http://...") with the desktop's opener, xdg-open, which gets
+// it as its only argument, started without a shell: no character of it is special and, starting
+// with its scheme, it is never taken for an option. The opener chooses the application by the
+// scheme, or for a local file by the file's type; nothing here starts the file itself. False when
+// the opener could not be started. `ended`, when given, hears the opener's exit status once it
+// ends, on a thread of its own (a nonzero status: it found no application or the application
+// failed). A hook (SetShellOpenHook) hears the request (verb "open", file and target the address)
+// in the opener's place; `ended` then hears 0 at once when the hook carried it out.
+bool OpenAddress(const std::string& address, std::function<void(int exitStatus)> ended = {});
+
 struct ShellOpenRequest {
     std::string verb;  // as given ("" for none)
     std::string file;

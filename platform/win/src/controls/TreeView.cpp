@@ -17,10 +17,12 @@
 #include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
 #include "win/WinMetrics.h"
 #include "win/WinShapes.h"
 #include "win/WinSysColor.h"
 #include "win/WinText.h"
+#include "win/WinTime.h"
 
 namespace win::detail {
 
@@ -60,11 +62,16 @@ struct TreeState : ClassState {
     bool dragStarted = false;
     bool askItems = false;
     Id editPending = 0;  // a click on the selected item's label renames it unless a double click follows
+    std::string typed;  // the letters typed in quick succession, case folded, for the type-ahead
+    DWORD typedAt = 0;  // when the tree was done with the last of them
+    bool keyTaken = false;  // the key down now was the parent's or the tree's own: its character searches nothing
 
     TreeState() { nodes[0] = Node{}; }
 };
 
 constexpr UINT_PTR kTreeViewEditTimer = 1;
+// A pause this long between two letters starts the type-ahead afresh.
+constexpr DWORD kTypeAheadPause = 1000;  // milliseconds
 
 HTREEITEM HandleOf(Id id) { return reinterpret_cast<HTREEITEM>(id); }
 
@@ -701,10 +708,13 @@ void TreeViewKeyDown(HWND handle, int key)
     }
     NMTVKEYDOWN notice{};
     notice.wVKey = static_cast<WORD>(key);
-    SendNotify(*w, notice.hdr, TVN_KEYDOWN);
+    // A parent that answers non-zero keeps the key's character out of the type-ahead.
+    const bool parentTook = SendNotify(*w, notice.hdr, TVN_KEYDOWN) != 0;
     if (!(w = Find(handle)))
         return;
     TreeState& s = ControlState<TreeState>(*w);
+    // The pad's plus and minus, and the space that ticks a box, act here and search nothing.
+    s.keyTaken = parentTook || key == VK_ADD || key == VK_SUBTRACT || (key == VK_SPACE && (w->style & TVS_CHECKBOXES));
     const Id at = s.selected;
     const std::vector<Id> rows = VisibleItems(s);
     if (rows.empty())
@@ -739,6 +749,55 @@ void TreeViewKeyDown(HWND handle, int key)
     }
     if (to)
         TreeViewSelect(handle, to, TVC_BYKEYBOARD);
+}
+
+// The next shown item whose label begins with the letters typed (case folded), from the selection
+// on and round past the end; 0 when there is none. The same letter again and again steps through
+// the items that begin with it; other letters narrow the search from the item found so far, which
+// may still match.
+Id TypedItem(Window& w, TreeState& s, const std::string& letter)
+{
+    const std::vector<Id> rows = VisibleItems(s);
+    bool repeated = true;
+    for (size_t at = 0; at < s.typed.size() && repeated; at += letter.size())
+        repeated = s.typed.compare(at, letter.size(), letter) == 0;
+    const std::string prefix = repeated ? letter : s.typed;
+    const auto selected = std::find(rows.begin(), rows.end(), s.selected);
+    size_t from = 0;
+    if (selected != rows.end())
+        from = static_cast<size_t>(selected - rows.begin()) + (repeated ? 1 : 0);
+    for (size_t step = 0; step < rows.size(); ++step) {
+        const Id id = rows[(from + step) % rows.size()];
+        if (FoldCase(TreeViewTextOf(w, s, id)).compare(0, prefix.size(), prefix) == 0)
+            return id;
+    }
+    return 0;
+}
+
+// Type-ahead: letters typed in quick succession select the item they begin; one that finds
+// nothing beeps and leaves the selection.
+void TreeViewTypeAhead(HWND handle, UINT code)
+{
+    auto w = Find(handle);
+    if (!w)
+        return;
+    TreeState& s = ControlState<TreeState>(*w);
+    if (std::exchange(s.keyTaken, false))
+        return;
+    if (code < 0x20 || code == 0x7F || (code >= 0xD800 && code <= 0xDFFF))
+        return;  // control characters; a character outside the first plane is no label's first
+    if (GetTickCount() - s.typedAt > kTypeAheadPause)
+        s.typed.clear();
+    const std::string letter = FoldCase(Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(code))));
+    s.typed += letter;
+    if (const Id found = TypedItem(*w, s, letter))
+        TreeViewSelect(handle, found, TVC_BYKEYBOARD);
+    else
+        MessageBeep(MB_OK);
+    // The pause before the next letter counts from here: the parent may take its time over the
+    // new selection (the catalogue lists the folder), and letters typed meanwhile wait their turn.
+    if ((w = Find(handle)))
+        ControlState<TreeState>(*w).typedAt = GetTickCount();
 }
 
 void TreeViewMouseDown(HWND handle, POINT p, bool right, bool doubleClick)
@@ -840,6 +899,10 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     case WM_KILLFOCUS: InvalidateClient(*w, nullptr, true, false); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: TreeViewKeyDown(handle, static_cast<int>(wParam)); return 0;
+    case WM_KEYUP:
+        s.keyTaken = false;
+        return DefWindowProcA(handle, message, wParam, lParam);
+    case WM_CHAR: TreeViewTypeAhead(handle, static_cast<UINT>(wParam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -1,5 +1,6 @@
 // The classic 3D decorations, drawn through the public drawing functions in system colours.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "DeviceContext.h"
@@ -174,6 +175,20 @@ bool MenuGlyph(HDC dc, const RECT& r, UINT state)
     else
         Arrow(dc, r, 3, black);
     return true;
+}
+
+// A picture's shape is its dark part, as a one-bit display shows it: white, the button face and
+// the other light colours that pictures are drawn on leave no mark, so that a picture on a grey
+// ground keeps its lines rather than becoming one grey square.
+void WhitenLightPixels(uint32_t* pixels, size_t count)
+{
+    // Between the classic shadow grey (128), which stays, and the classic face grey (192), which goes.
+    constexpr uint32_t kLightLevel = 160;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t red = (pixels[i] >> 16) & 0xFF, green = (pixels[i] >> 8) & 0xFF, blue = pixels[i] & 0xFF;
+        if (red * 299 + green * 587 + blue * 114 >= kLightLevel * 1000)
+            pixels[i] = 0xFFFFFF;
+    }
 }
 
 }  // namespace
@@ -357,9 +372,22 @@ BOOL DrawStateA(HDC dc, HBRUSH brush, DRAWSTATEPROC draw, LPARAM data, WPARAM wD
                         text && (kind == DST_TEXT || kind == DST_PREFIXTEXT) ? std::string(text, static_cast<size_t>(length)) : std::string());
         return TRUE;
     }
-    // Draw the content black on white into a colour buffer, the same size as the result.
+    // Draw the content black on white into a colour buffer, the same size as the result, whose
+    // pixels (0x00RRGGBB, top row first) can be read.
     HDC buffer = CreateCompatibleDC(dc);
-    HBITMAP bits = CreateBitmap(cx, cy, 1, 32, nullptr);
+    BITMAPINFO layout{};
+    layout.bmiHeader.biSize = sizeof layout.bmiHeader;
+    layout.bmiHeader.biWidth = cx;
+    layout.bmiHeader.biHeight = -cy;
+    layout.bmiHeader.biPlanes = 1;
+    layout.bmiHeader.biBitCount = 32;
+    layout.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    HBITMAP bits = CreateDIBSection(dc, &layout, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (!bits) {
+        DeleteDC(buffer);
+        return FALSE;
+    }
     HGDIOBJ oldBits = SelectObject(buffer, bits);
     PatBlt(buffer, 0, 0, cx, cy, WHITENESS);
     const bool plain = (flags & (DSS_DISABLED | DSS_MONO)) == 0;
@@ -397,6 +425,8 @@ BOOL DrawStateA(HDC dc, HBRUSH brush, DRAWSTATEPROC draw, LPARAM data, WPARAM wD
         break;
     default: break;
     }
+    if (!plain && (kind == DST_BITMAP || kind == DST_ICON))
+        WhitenLightPixels(static_cast<uint32_t*>(pixels), static_cast<size_t>(cx) * static_cast<size_t>(cy));
     if (!plain) {
         // The shape: every pixel that is not white. The 0x00B8074A operation paints the
         // selected brush where the mask is black and keeps the target where it is white.

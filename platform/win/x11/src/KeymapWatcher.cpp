@@ -27,6 +27,18 @@ Display* DisplayOf(void* display) { return static_cast<Display*>(display); }
 // A broken connection ends the watching, not the program.
 void Broke(Display*, void* lost) { static_cast<std::atomic<bool>*>(lost)->store(true); }
 
+// Whether a client of the context has the presses delivered to it recorded (the program alone).
+bool RecordsDeliveredPresses(const XRecordState& context)
+{
+    for (unsigned long i = 0; i < context.nclients; ++i)
+        for (unsigned long j = 0; j < context.client_info[i]->nranges; ++j) {
+            const XRecordRange8& delivered = context.client_info[i]->ranges[j]->delivered_events;
+            if (delivered.first <= KeyPress && KeyPress <= delivered.last)
+                return true;
+        }
+    return false;
+}
+
 uint32_t Read32(const unsigned char* bytes, bool swapped)
 {
     uint32_t value = 0;
@@ -37,16 +49,24 @@ uint32_t Read32(const unsigned char* bytes, bool swapped)
 
 }  // namespace
 
-bool KeymapWatcher::Start(const std::string& displayName)
+bool KeymapWatcher::Start(const std::string& displayName, unsigned long ownWindow)
 {
     Stop();
-    Display* control = XOpenDisplay(displayName.c_str());
-    if (!control)
+    // Without it the listening thread could not be woken to end, and the program would hang as it
+    // closes.
+    const int wakeFd = m_faults.wakeFd ? m_faults.wakeFd() : eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd < 0)
         return false;
+    Display* control = XOpenDisplay(displayName.c_str());
     int major = 0, minor = 0;
-    Display* data = XRecordQueryVersion(control, &major, &minor) ? XOpenDisplay(displayName.c_str()) : nullptr;
+    Display* data = nullptr;
+    if (control && XRecordQueryVersion(control, &major, &minor))
+        data = static_cast<Display*>(m_faults.dataConnection ? m_faults.dataConnection(displayName)
+                                                             : XOpenDisplay(displayName.c_str()));
     if (!data) {
-        XCloseDisplay(control);
+        if (control)
+            XCloseDisplay(control);
+        close(wakeFd);
         return false;
     }
     m_lost = false;
@@ -55,33 +75,56 @@ bool KeymapWatcher::Start(const std::string& displayName)
     int xkbEvent = 0, xkbError = 0;
     if (!XQueryExtension(control, "XKEYBOARD", &m_xkbRequest, &xkbEvent, &xkbError))
         m_xkbRequest = 0;
-    // The bindings asked for, the keyboard maps loaded whole, and the presses.
+    // Of every program, the bindings asked for and the keyboard maps loaded whole.
     XRecordRange* ranges[2] = {XRecordAllocRange(), XRecordAllocRange()};
     ranges[0]->core_requests = {kChangeKeyboardMapping, kChangeKeyboardMapping};
-    ranges[0]->device_events = {KeyPress, KeyPress};
     const int rangeCount = m_xkbRequest ? 2 : 1;
     if (m_xkbRequest)
         ranges[1]->ext_requests = {{static_cast<unsigned char>(m_xkbRequest), static_cast<unsigned char>(m_xkbRequest)},
                                    {X_kbSetMap, X_kbGetKbdByName}};
-    XRecordClientSpec clients = XRecordAllClients;
-    m_context = XRecordCreateContext(control, 0, &clients, 1, ranges, rangeCount);
+    XRecordClientSpec everyone = XRecordAllClients;
+    const XRecordContext context = XRecordCreateContext(control, 0, &everyone, 1, ranges, rangeCount);
     XFree(ranges[0]);
     XFree(ranges[1]);
+    // Of the program itself, the key presses the display delivers to it: what it reads anyway.
+    XRecordRange* presses = XRecordAllocRange();
+    presses->delivered_events = {KeyPress, KeyPress};
+    XRecordClientSpec own = ownWindow;
+    XRecordRegisterClients(control, context, 0, &own, 1, &presses, 1);
+    XFree(presses);
     XSync(control, False);
-    auto intercepted = [](XPointer watcher, XRecordInterceptData* recorded) { Intercepted(watcher, recorded); };
-    if (!m_context || !XRecordEnableContextAsync(data, m_context, intercepted, reinterpret_cast<XPointer>(this))) {
-        if (m_context)
-            XRecordFreeContext(control, m_context);
-        m_context = 0;
+    auto giveUp = [&](bool contextMade) {
+        if (contextMade)
+            XRecordFreeContext(control, context);
         XCloseDisplay(data);
         XCloseDisplay(control);
+        close(wakeFd);
         return false;
-    }
+    };
+    // A display that refused the context, or the program's presses in it, answered with an error
+    // that went to the program's error handler: the context is looked up, the one way to know.
+    // Without the presses every key another program bound would wait for a press never heard.
+    if (m_faults.beforeLookup)
+        m_faults.beforeLookup(control, context);
+    XRecordState* made = nullptr;
+    if (!XRecordGetContext(control, context, &made))
+        return giveUp(false);
+    const bool pressesRecorded = RecordsDeliveredPresses(*made);
+    XRecordFreeState(made);
+    if (!pressesRecorded)
+        return giveUp(true);
+    m_history = KeyHistory();
+    if (m_faults.beforeRecording)
+        m_faults.beforeRecording(control, context);
+    // It waits for the display's first answer: false when the display refused to record.
+    auto intercepted = [](XPointer watcher, XRecordInterceptData* recorded) { Intercepted(watcher, recorded); };
+    if (!XRecordEnableContextAsync(data, context, intercepted, reinterpret_cast<XPointer>(this)))
+        return giveUp(true);
     m_control = control;
     m_data = data;
-    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_context = context;
+    m_wakeFd = wakeFd;
     m_stopping = false;
-    m_history = KeyHistory();
     m_thread = std::thread([this] { Listen(); });
     return true;
 }
@@ -172,8 +215,10 @@ void KeymapWatcher::Intercepted(char* watcher, void* recorded)
         } else if (intercepted->category == XRecordFromClient && self.m_xkbRequest && bytes[0] == self.m_xkbRequest &&
                    (bytes[1] == X_kbSetMap || bytes[1] == X_kbGetKbdByName)) {
             self.m_history.Reset();
-        } else if (intercepted->category == XRecordFromServer && (bytes[0] & 0x7F) == KeyPress) {
-            self.m_history.Pressed(Read32(bytes + 4, false), bytes[1]);
+        } else if (intercepted->category == XRecordFromServer && bytes[0] == KeyPress) {
+            // A press as the display delivered it to the program (one another program sent
+            // straight to a window has the high bit set: the presenter does not ask for those).
+            self.m_history.Pressed(Read32(bytes + 4, intercepted->client_swapped), bytes[1]);
             self.m_heard.notify_all();
         }
     }

@@ -244,11 +244,12 @@ struct PresenterState : detail::DisplayLink {
         XkbSetDetectableAutoRepeat(display, True, nullptr);  // a held key repeats presses, not release-press pairs
         XSetLocaleModifiers("@im=none");
         inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
-        keymapWatcher.Start(DisplayString(display));
         XSetWindowAttributes attributes{};
         attributes.event_mask = PropertyChangeMask;
         helper = XCreateWindow(display, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask,
                                &attributes);
+        XSync(display, False);  // the watcher names this connection by the helper
+        keymapWatcher.Start(DisplayString(display), helper);
         colormap = XCreateColormap(display, root, visual, AllocNone);
         wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         SetScreenSize(DisplayWidth(display, screen), DisplayHeight(display, screen));

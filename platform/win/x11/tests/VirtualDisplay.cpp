@@ -85,6 +85,28 @@ bool HasProgram(const char* name)
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+unsigned SpareKeycode(const std::string& displayName)
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (!display)
+        return 0;
+    int first = 0, last = 0, perKey = 0;
+    XDisplayKeycodes(display, &first, &last);
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perKey);
+    unsigned spare = 0;
+    for (int key = last; map && key >= first && !spare; --key) {
+        bool empty = true;
+        for (int i = 0; i < perKey; ++i)
+            empty = empty && map[(key - first) * perKey + i] == NoSymbol;
+        if (empty)
+            spare = static_cast<unsigned>(key);
+    }
+    if (map)
+        XFree(map);
+    XCloseDisplay(display);
+    return spare;
+}
+
 VirtualDisplay::VirtualDisplay(Desktop desktop) : m_desktop(desktop)
 {
     if (!Installed(desktop))

@@ -50,4 +50,8 @@ const char* NameOf(Desktop desktop);
 // Whether a program is on PATH.
 bool HasProgram(const char* name);
 
+// A key code the display's keyboard map leaves without any symbol (the highest one), as a typing
+// tool picks one to bind for a character the layout lacks; 0 when every key has a symbol.
+unsigned SpareKeycode(const std::string& displayName);
+
 }  // namespace x11test
