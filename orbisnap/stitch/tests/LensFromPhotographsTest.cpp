@@ -210,6 +210,52 @@ TEST(CstBundleAdjustment, MovesEveryCameraAndTheLensTogetherAndLeavesOutWhatMiss
     EXPECT_TRUE(alone.GetShotCamera(1) == views[0].Parameters());
 }
 
+// Part of a turn whose pairs three views apart meet only at the far edges of both, where the
+// matches of a distorting lens, found through a homography, can come out wrong as a whole: one
+// such pair's matches all lie 6 pixels off. Every correspondence of the pair misses alike, near
+// enough for none to stand out as a stray; kept, the pair pulls every camera its way. It is left
+// out, the other pairs hold the shots together, and the cameras come out as the true matches give.
+TEST(CstBundleAdjustment, LeavesOutAPairRegisteredWrongAsAWhole)
+{
+    constexpr int kViews = 6;
+    const double focal = FocalFor(80, 640);
+    // Six views of a turn of fifteen, 24 degrees apart, each linked to the three after it.
+    std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, focal, 15);
+    views.resize(kViews);
+    std::mt19937 random(5);
+    CtvShotPointMaps links;
+    int32_t id = 0;
+    CtvMosaic mosaic;
+    for (int i = 0; i < kViews; ++i) {
+        CtvCameraParameters camera = views[i].Parameters();
+        camera.focal = focal * 1.03;
+        mosaic.AddShot(CtvVect2<double>(640, 480), i + 1, 0, 1, nullptr, 1.0f, 1, camera);
+    }
+    for (int i = 0; i < kViews; ++i) {
+        for (int j = i + 1; j < std::min(kViews, i + 4); ++j) {
+            const bool bent = i == 1 && j == 4;
+            const CstPairCorrespondences pair = Correspond(views[i], views[j], 0.2, random);
+            for (size_t k = 0; k < pair.first.size(); ++k, ++id) {
+                links[i + 1][id] = pair.first[k];
+                links[j + 1][id] = pair.second[k] + (bent ? CtvVect2<double>(6, 0) : CtvVect2<double>(0, 0));
+            }
+            mosaic.LinkShots(i + 1, j + 1);
+        }
+    }
+    CstBundleAdjustment adjustment(mosaic, links);
+    ASSERT_TRUE(adjustment.Run(true, true));
+    EXPECT_NEAR(mosaic.GetShotCamera(1).focal, focal, 0.003 * focal);
+    for (int i = 1; i < kViews; ++i)
+        EXPECT_LT(RelativeAngle(mosaic.GetShotCamera(i).rotation, mosaic.GetShotCamera(i + 1).rotation,
+                      views[i - 1].Parameters().rotation, views[i].Parameters().rotation),
+            0.03)
+            << i;
+    for (const auto& pair : adjustment.GetPairResiduals()) {
+        EXPECT_FALSE(pair.first == 2 && pair.second == 5);
+        EXPECT_LT(pair.rms, 0.6) << pair.first << "-" << pair.second;
+    }
+}
+
 TEST(CstBundleAdjustment, FollowsAClosingLinkThatPullsTwoWaysInFewSteps)
 {
     // A turn of 20 views of 35 degrees whose closing link has every other match 30 pixels off:
