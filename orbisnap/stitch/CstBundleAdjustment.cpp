@@ -19,6 +19,9 @@ constexpr double kHuberThreshold = 2.0;
 // and at least this many pixels, are left out and the adjustment runs again.
 constexpr double kOutlierDeviations = 5.0;
 constexpr double kLeastOutlierDistance = 4.0;
+// A linked pair whose kept correspondences still miss each other by this much (pixels, root mean
+// square) after the adjustment is a registration gone wrong as a whole, not a few stray matches.
+constexpr double kPairMiss = 3.0;
 constexpr int kMaximumIterations = 100;
 constexpr int kMaximumDampingSteps = 12;
 constexpr double kLeastRelativeGain = 1e-10;
@@ -355,6 +358,45 @@ int Minimise(const std::function<bool()>& proceed, const std::vector<Observation
     return kMaximumIterations;
 }
 
+// How many groups the shots fall into when linked by the pairs of these observations.
+size_t CountGroups(const std::vector<Observation>& observations, size_t shotCount)
+{
+    std::vector<size_t> parent(shotCount);
+    for (size_t i = 0; i < shotCount; ++i)
+        parent[i] = i;
+    const std::function<size_t(size_t)> root = [&](size_t i) { return parent[i] == i ? i : parent[i] = root(parent[i]); };
+    for (const Observation& o : observations)
+        parent[root(size_t(o.first))] = root(size_t(o.second));
+    size_t groups = 0;
+    for (size_t i = 0; i < shotCount; ++i)
+        groups += root(i) == i ? 1 : 0;
+    return groups;
+}
+
+// The observations without those of the pairs that miss by kPairMiss or more at `s`, when the
+// shots are held together as much without them; else all of them.
+std::vector<Observation> LeaveOutMissingPairs(const std::vector<Observation>& observations, const State& s,
+    const std::vector<ShotIntrinsics>& shots, size_t shotCount)
+{
+    std::map<std::pair<int, int>, std::pair<double, size_t>> squares;  // pair -> sum of squares, count
+    for (const Observation& o : observations) {
+        const CtvVect3<double> e = Residual(o, s, shots, s.focal, s.coefficient);
+        auto& [sum, count] = squares[{o.first, o.second}];
+        sum += e.Dot(e);
+        ++count;
+    }
+    std::vector<Observation> held;
+    for (const Observation& o : observations) {
+        const auto& [sum, count] = squares[{o.first, o.second}];
+        if (sum / double(count) < kPairMiss * kPairMiss)
+            held.push_back(o);
+    }
+    if (held.size() == observations.size() || held.empty()
+        || CountGroups(held, shotCount) != CountGroups(observations, shotCount))
+        return observations;
+    return held;
+}
+
 }  // namespace
 
 CstBundleAdjustment::CstBundleAdjustment(CtvMosaic& mosaic, const CtvShotPointMaps& links, int threadCount)
@@ -386,6 +428,7 @@ bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
     state.coefficient = m_mosaic.GetShotCamera(ids.front()).radialDistortion;
     if (!(state.focal > 0))
         return false;
+    const State start = state;
 
     // The correspondences of every linked pair: one merge walk of the two point maps.
     std::vector<Observation> observations;
@@ -432,6 +475,18 @@ bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
         return false;
     if (kept.size() < observations.size())
         m_iterations += Minimise(m_proceed, kept, state, shots, adjustFocal, adjustDistortion, m_threadCount);
+    // A pair registered wrong as a whole (matches at the far edges of two views through a
+    // distorting lens, bent by the homography they were found with) misses by pixels however the
+    // cameras turn, and pulls the shared focal length and coefficient along a valley the other
+    // pairs hardly tell: without a full turn to fix the scale, the lens came out 7% long. Such
+    // pairs are left out, where every shot stays held to the others without them, and the
+    // adjustment runs again from where it started.
+    if (const std::vector<Observation> held = LeaveOutMissingPairs(kept, state, shots, ids.size());
+        held.size() < kept.size()) {
+        kept = held;
+        state = start;
+        m_iterations += Minimise(m_proceed, kept, state, shots, adjustFocal, adjustDistortion, m_threadCount);
+    }
 
     if (!(state.focal > kShortestAdjustedFocal && state.focal < kLongestAdjustedFocal)
         || !(state.coefficient > kLowestAdjustedCoefficient && state.coefficient < kHighestAdjustedCoefficient))

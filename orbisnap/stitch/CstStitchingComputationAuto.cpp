@@ -34,6 +34,9 @@ constexpr double kFlatFocalLength = 99999.9;
 // rated again: the corners' hypotheses hold some way off the right focal length.
 constexpr double kCommonLensField = 50.0;
 constexpr double kHypothesisFocalRange = 0.3;
+// A set tried as a turn whose registered neighbours' steps, taken all round, make less than this
+// (radians: three quarters of a turn) is an open one; a turn's own steps make about one turn.
+constexpr double kShortOfATurn = 1.5 * 3.14159265358979323846;
 // How often the calling thread reports progress while helpers prepare shots: often enough for a
 // progress window to follow within a frame or two.
 constexpr std::chrono::milliseconds kReportEvery{40};
@@ -234,6 +237,8 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     m_rateAroundLeftOut = false;
     m_neighboursSearched.clear();
     m_closingAdjustment.reset();
+    m_neighboursGoRound = false;
+    m_turnTrial.reset();
 
     // The run works on the input shots alone: shots of the caller's mosaic outside the input are
     // neither stitched, linked, adjusted nor counted as the chain's members. An input shot the
@@ -480,49 +485,31 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
 {
     PrepareShots(data);
 
-    // Registrations do not depend on the focal length, placements do: the pairs are registered
-    // first, and the focal length they show is the one the shots are placed with. The corners'
-    // hypotheses of the pairs need a focal length near the lens's: they are made with one of a
-    // common lens, whatever the caller started from, so that the start makes no difference to the
-    // stitch; when the lens found is far from it, the pairs are rated and registered again with
-    // it. The caller's focal length stays when the images do not tell the lens, and a flat
-    // document has none to find.
     const double start = *focal;
-    const bool lens = kFlatFocalLength > start;
-    if (lens)
-        *focal = CommonLensFocal(data);
     CstPairProbabilityTable table;
-    if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
-        throw WorkCancelled();
-    if (lens) {
-        const double common = *focal;
-        const bool found = RegisterPairsAndFindFocal(data, table, closeLoop, false);
-        if (!found)
-            *focal = start;
-        // A focal length the pairs' registrations tell is what the focal length search would
-        // start from: the first adjustment goes straight to the joint adjustment, as after an
-        // adjustment (the search still runs when that fails).
-        adjusted = found;
-        if (!found || std::fabs(std::log(*focal / common)) > kHypothesisFocalRange) {
-            for (auto& [shot, shotData] : data) {
-                shotData->hypotheses.clear();
-                shotData->firstHypothesesFailed.clear();
-                shotData->registrationFailed.clear();
-                if (!found)
-                    shotData->registrations.clear();
-            }
-            if (found)
-                KeepRegistrationsOfLens(data);
+    bool rated = false;
+    // Photographs of a full turn are mostly taken one after the other round it: a set not declared
+    // a turn is first tried as one, its neighbours in input order rated and registered as round a
+    // declared turn. When they all hold, the last and the first too, and their rotations under the
+    // lens they show turn about once round, the set is stitched as a turn, as if declared one.
+    // Otherwise every pair is rated as for an open set, which takes over what the trial found
+    // that it would find again, so that an open set ends as it would have without the trial.
+    // Pairs the caller chose say themselves which shots overlap: they are not second-guessed.
+    if (!closeLoop && allowedPairs.empty() && kFlatFocalLength > start && data.size() >= 3) {
+        m_turnTrial.emplace();
+        FindLensFromPairs(data, table, allowedPairs, true, start);
+        closeLoop = rated = !m_turnTrial->open && m_neighboursGoRound;
+        if (!closeLoop) {
+            ForgetPairs(data);
             table.clear();
-            if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
-                throw WorkCancelled();
-            if (found)
-                RegisterPairsAndFindFocal(data, table, closeLoop, true);
+            *focal = start;
+            adjusted = false;
+            m_turnTrial->done = true;
         }
     }
-
-    if (lens && closeLoop && LeaveOutUnmatchedShots(data, table, allowedPairs))
-        RegisterPairsAndFindFocal(data, table, closeLoop, true);
+    if (!rated)
+        FindLensFromPairs(data, table, allowedPairs, closeLoop, start);
+    m_turnTrial.reset();
 
     // The loop may be closed before the end only with a pair rated at least as the entry at
     // position k of the table, k being five entries per shot.
@@ -611,6 +598,68 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
     return closed ? kLoopClosed : kNotClosed;
 }
 
+void CstStitchingComputationAuto::FindLensFromPairs(CstAutoStitchDataMap& data, CstPairProbabilityTable& table,
+    const CstShotPairList& allowedPairs, bool closeLoop, double start)
+{
+    // Registrations do not depend on the focal length, placements do: the pairs are registered
+    // first, and the focal length they show is the one the shots are placed with. The corners'
+    // hypotheses of the pairs need a focal length near the lens's: they are made with one of a
+    // common lens, whatever the caller started from, so that the start makes no difference to the
+    // stitch; when the lens found is far from it, the pairs are rated and registered again with
+    // it. The caller's focal length stays when the images do not tell the lens, and a flat
+    // document has none to find.
+    const bool lens = kFlatFocalLength > start;
+    if (lens)
+        *focal = CommonLensFocal(data);
+    if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
+        throw WorkCancelled();
+    if (lens) {
+        const double common = *focal;
+        const bool found = RegisterPairsAndFindFocal(data, table, closeLoop, false);
+        if (m_turnTrial && !m_turnTrial->done && m_turnTrial->open)
+            return;
+        if (!found)
+            *focal = start;
+        // A focal length the pairs' registrations tell is what the focal length search would
+        // start from: the first adjustment goes straight to the joint adjustment, as after an
+        // adjustment (the search still runs when that fails).
+        adjusted = found;
+        if (!found || std::fabs(std::log(*focal / common)) > kHypothesisFocalRange) {
+            for (auto& [shot, shotData] : data) {
+                shotData->hypotheses.clear();
+                shotData->firstHypothesesFailed.clear();
+                shotData->registrationFailed.clear();
+                if (!found)
+                    shotData->registrations.clear();
+            }
+            if (found)
+                KeepRegistrationsOfLens(data);
+            table.clear();
+            if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
+                throw WorkCancelled();
+            if (found)
+                RegisterPairsAndFindFocal(data, table, closeLoop, true);
+        }
+    }
+
+    if (lens && closeLoop && LeaveOutUnmatchedShots(data, table, allowedPairs))
+        RegisterPairsAndFindFocal(data, table, closeLoop, true);
+}
+
+void CstStitchingComputationAuto::ForgetPairs(CstAutoStitchDataMap& data)
+{
+    for (auto& [shot, shotData] : data) {
+        shotData->hypotheses.clear();
+        shotData->registrations.clear();
+        shotData->firstHypothesesFailed.clear();
+        shotData->registrationFailed.clear();
+        shotData->searchedRotations.clear();
+    }
+    m_leftOut.clear();
+    m_gridBlocks = 0;
+    m_neighboursGoRound = false;
+}
+
 double CstStitchingComputationAuto::CommonLensFocal(const CstAutoStitchDataMap& data) const
 {
     for (const auto& [shot, shotData] : data)
@@ -629,9 +678,24 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
         // The pairs whose first hypotheses hold mostly tell the lens already. When it is one the
         // pairs must be rated again with, their hypotheses and searches all change: the pairs
         // that failed are left to that rating rather than searched over every lens now.
-        if (RegisterPairsFromFirstHypotheses(data, ahead) > 0 && EstimateFocalFromRegistrations(data, ahead, closeLoop)
-            && std::fabs(std::log(*focal / ratedWith)) > kHypothesisFocalRange)
-            return true;
+        const size_t failed = RegisterPairsFromFirstHypotheses(data, ahead);
+        // A set tried as a turn is an open one when its neighbours all hold but the last and the
+        // first, or when the steps between those that hold, taken all round, come well short of
+        // a turn: nothing more of the trial is worth its cost.
+        const bool trial = m_turnTrial && !m_turnTrial->done;
+        if (trial && RegisteredAsOpenSet(data, ahead)) {
+            m_turnTrial->open = true;
+            return false;
+        }
+        if (failed > 0) {
+            const bool estimated = EstimateFocalFromRegistrations(data, ahead, closeLoop);
+            if (trial && estimated && m_turnTrial->turnAtSteps < kShortOfATurn) {
+                m_turnTrial->open = true;
+                return false;
+            }
+            if (estimated && std::fabs(std::log(*focal / ratedWith)) > kHypothesisFocalRange)
+                return true;
+        }
         *focal = ratedWith;
     }
     // Round a turn the pairs of neighbours overlap: searching their rotations is worth its cost,
@@ -647,6 +711,21 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
     if (RegisterPairsAhead(data, ahead, *focal, false, 0) > 0 || dropped)
         EstimateFocalFromRegistrations(data, ahead, closeLoop);
     return true;
+}
+
+bool CstStitchingComputationAuto::RegisteredAsOpenSet(const CstAutoStitchDataMap& data,
+    const std::vector<CstShotPair>& pairs) const
+{
+    const int32_t first = data.begin()->first, last = data.rbegin()->first;
+    bool closingFailed = false;
+    for (const auto& [a, b] : pairs) {
+        const bool registered = data.at(a)->registrations.contains(b) || data.at(b)->registrations.contains(a);
+        if (a == last && b == first)
+            closingFailed = !registered;
+        else if (!registered)
+            return false;
+    }
+    return closingFailed;
 }
 
 bool CstStitchingComputationAuto::RegisterUnplacedNeighbours(const CtvMosaic& mosaic, CstAutoStitchDataMap& data,

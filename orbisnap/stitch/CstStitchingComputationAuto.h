@@ -320,6 +320,15 @@ private:
     int32_t CountStitchedInputShots(const CtvMosaic& mosaic) const;
     int RunStitch(CtvMosaic& mosaic, CstAutoStitchDataMap& data, const CstShotPairList& allowedPairs,
         bool closeLoop);
+    // The pairs rated into the table and registered ahead, and the lens found from them (the
+    // caller's focal length `start` when they do not tell it).
+    void FindLensFromPairs(CstAutoStitchDataMap& data, CstPairProbabilityTable& table,
+        const CstShotPairList& allowedPairs, bool closeLoop, double start);
+    // Everything the rating and the registrations ahead found, forgotten.
+    void ForgetPairs(CstAutoStitchDataMap& data);
+    // Round a turn tried, whether the pairs registered ahead show an open set: every neighbour
+    // registered but the last and the first.
+    bool RegisteredAsOpenSet(const CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs) const;
 
     int m_analysisThreads = 0;
     const CstAutoStitchDataMap* m_runData = nullptr;  // the shots' data while a run lasts
@@ -333,4 +342,9 @@ private:
     // What the adjustment of the last closing returned, while no shot has been placed since: the
     // run's final adjustment would find the same cameras again.
     std::optional<int> m_closingAdjustment;
+    // Whether the neighbours by input order, the last and the first too, were all registered and
+    // their rotations under the lens found turned about once round, in an estimate of the run.
+    bool m_neighboursGoRound = false;
+    // While a set not declared a turn is tried as one, and after, what the trial found.
+    std::optional<CstTurnTrial> m_turnTrial;
 };

@@ -43,7 +43,15 @@ constexpr double kMostTurn = 420 * kRadiansPerDegree;
 constexpr double kLeastEdgeDistortion = -0.10;
 constexpr double kMostEdgeDistortion = 0.26;
 constexpr double kEdgeDistortionStep = 0.02;
-constexpr int kDistortionNarrowingSteps = 10;
+// The narrowing goes in rounds of candidates side by side, each round between the neighbours of
+// the best so far: three rounds of eight take the step to about a hundredth, as ten golden-section
+// steps one after the other would.
+constexpr int kDistortionNarrowingRounds = 3;
+constexpr int kDistortionNarrowingCandidates = 8;
+// Golden-section steps of the focal length that closes the turn under a candidate distortion: from
+// the range below to a few ten-thousandths, far below the steps of a hundredth the stitch keeps the
+// focal length to until its final adjustment.
+constexpr int kClosingFocalSteps = 14;
 // The focal length closing the turn under another distortion lies within this ratio of the one
 // without: the turn's angles hardly depend on the distortion.
 constexpr double kClosingFocalRange = 1.25;
@@ -290,8 +298,13 @@ CstFocalEstimate EstimateFocalLength(const std::vector<CstPairCorrespondences>& 
         estimate.focal = median;
     }
 
+    if (estimate.found) {
+        TurnClosure(PairRotations(pairs, estimate.focal, principalPoint, distortion), estimate.turn);
+        estimate.goesRound = turnCloses && estimate.turn >= kLeastTurn && estimate.turn <= kMostTurn;
+    }
     // Round a full turn the pairs' rotations must compose to the identity.
     if (turnCloses && !closingAtEnd && closingAngle <= kLoopClosure) {
+        estimate.goesRound = true;
         estimate.found = true;
         estimate.fromLoop = true;
         estimate.focal = closingFocal;
@@ -331,7 +344,7 @@ CstFocalEstimate EstimateLens(const std::vector<CstPairCorrespondences>& pairs, 
         };
         focal = std::exp(NarrowByGoldenSection([&](double x) { return closure(std::exp(x)); },
             std::log(estimate.focal / kClosingFocalRange), std::log(estimate.focal * kClosingFocalRange),
-            kNarrowingSteps));
+            kClosingFocalSteps));
         return closure(focal) <= kLoopClosure;
     };
     // The coefficient of an edge share under the focal length found without distortion.
@@ -358,16 +371,20 @@ CstFocalEstimate EstimateLens(const std::vector<CstPairCorrespondences>& pairs, 
     if (!std::isfinite(scan[best].cost))
         return estimate;
     // Narrowed between the scan's neighbours of the best point.
-    Candidate found{NarrowByGoldenSection(
-        [&](double share) {
-            Candidate candidate{share};
-            evaluate(candidate);
-            return candidate.cost;
-        },
-        scan[best].share - kEdgeDistortionStep, scan[best].share + kEdgeDistortionStep, kDistortionNarrowingSteps)};
-    evaluate(found);
-    if (!(found.cost < scan[best].cost))
-        found = scan[best];
+    Candidate found = scan[best];
+    double spacing = kEdgeDistortionStep;
+    for (int round = 0; round < kDistortionNarrowingRounds; ++round) {
+        const double from = found.share - spacing;
+        spacing = 2 * spacing / (kDistortionNarrowingCandidates + 1);
+        std::vector<Candidate> candidates;
+        for (int i = 1; i <= kDistortionNarrowingCandidates; ++i)
+            candidates.push_back({from + i * spacing});
+        WorkerPool::RunOnCurrent(
+            kDistortionNarrowingCandidates, [&](int i) { evaluate(candidates[static_cast<size_t>(i)]); });
+        for (const Candidate& candidate : candidates)
+            if (candidate.cost < found.cost)
+                found = candidate;
+    }
 
     const double given = residual(estimate.focal, distortion);
     if (!(found.cost < given * kDistortionGain && found.cost < given - kDistortionGainPixels))

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include "CstStitchingComputationAuto.h"
@@ -277,18 +278,39 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
     // and the progress asked on this thread, in order. A pair's rating costs from nothing to tens
     // of milliseconds: with one pair a thread, most threads waited for the slowest of each batch.
     // One thread rates as it enters, asking the progress between the steps of a rating as well.
+    // The pairs a trial of the set as a turn rated under this lens are kept, and taken over once
+    // the trial is over.
+    CstTurnTrial* trial = m_turnTrial ? &*m_turnTrial : nullptr;
+    if (trial && !trial->done && trial->focal == 0) {
+        trial->focal = *focalLength;
+        trial->distortion = *distortionK;
+    }
+    const bool trialLens = trial && trial->focal == *focalLength && trial->distortion == *distortionK;
     const size_t threads = static_cast<size_t>(workers.GetThreadCount());
     const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
     for (size_t done = 0; done < steps.size();) {
         std::vector<Step*> rated;
         size_t end = done;
-        for (; end < steps.size() && rated.size() < batchSize; ++end)
-            if (steps[end].hypotheses)
-                rated.push_back(&steps[end]);
+        for (; end < steps.size() && rated.size() < batchSize; ++end) {
+            if (!steps[end].hypotheses)
+                continue;
+            if (trialLens && trial->done) {
+                if (const auto known = trial->ratings.find(steps[end].pair); known != trial->ratings.end()) {
+                    steps[end].probability = known->second.first;
+                    steps[end].hypotheses->insert(
+                        steps[end].hypotheses->end(), known->second.second.begin(), known->second.second.end());
+                    continue;
+                }
+            }
+            rated.push_back(&steps[end]);
+        }
         if (batchSize == 1 && rated.size() == 1)
             rate(*rated.front(), true);
         else
             workers.Run(static_cast<int>(rated.size()), [&](int i) { rate(*rated[static_cast<size_t>(i)], false); });
+        if (trialLens && !trial->done)
+            for (const Step* step : rated)
+                trial->ratings[step->pair] = {step->probability, *step->hypotheses};
         for (; done < end; ++done) {
             if (steps[done].entered)
                 table.emplace(steps[done].probability, steps[done].pair);
@@ -734,6 +756,7 @@ size_t CstStitchingComputationAuto::RegisterPairsFromFirstHypotheses(CstAutoStit
     };
     WorkerPoolScope workers(GetAnalysisThreadCount());
     size_t failed = 0;
+    const bool trialLens = m_turnTrial && m_turnTrial->focal == *focal && m_turnTrial->distortion == *distortion;
     SolveInPairBatches<Outcome>(workers, pairs.size(), [&](size_t index, Outcome& outcome) {
         const CstShotPair& pair = pairs[index];
         std::tie(outcome.from, outcome.to) = RegistrationDirection(pair, data);
@@ -742,17 +765,36 @@ size_t CstStitchingComputationAuto::RegisterPairsFromFirstHypotheses(CstAutoStit
         if (!fromData.smoothedPyramid || !toData.smoothedPyramid || fromData.registrations.contains(outcome.to)
             || fromData.firstHypothesesFailed.contains(outcome.to))
             return;
+        // What a trial of the set as a turn found for the pair under this lens is taken over.
+        const std::variant<CstPairRegistration, CtvPointMap>* known = nullptr;
+        if (trialLens && m_turnTrial->done)
+            if (const auto found = m_turnTrial->firstSolves.find(CstShotPair(outcome.from, outcome.to));
+                found != m_turnTrial->firstSolves.end())
+                known = &found->second;
         std::vector<CtvMatrix33> firstOnes;
         if (const auto listed = fromData.hypotheses.find(outcome.to); listed != fromData.hypotheses.end())
             firstOnes.assign(listed->second.begin(),
                 listed->second.begin()
                     + static_cast<std::ptrdiff_t>(std::min(listed->second.size(), kHypothesesBeforeSearch)));
         outcome.tried = true;
+        if (known) {
+            if (const auto* registration = std::get_if<CstPairRegistration>(known))
+                outcome.registration = *registration;
+            else
+                outcome.matches = std::get<CtvPointMap>(*known);
+            return;
+        }
         outcome.registration =
             FindPairRegistration(fromData, toData, firstOnes, 0, outcome.matches, false, kFirstSolve);
     }, [&](Outcome& outcome) {
         if (!outcome.tried)
             return;
+        if (trialLens && !m_turnTrial->done) {
+            if (outcome.registration)
+                m_turnTrial->firstSolves.emplace(CstShotPair(outcome.from, outcome.to), *outcome.registration);
+            else
+                m_turnTrial->firstSolves.emplace(CstShotPair(outcome.from, outcome.to), outcome.matches);
+        }
         CstAutoStitchData& fromData = *data.at(outcome.from);
         if (outcome.registration) {
             fromData.registrations[outcome.to] = std::move(*outcome.registration);
@@ -816,6 +858,11 @@ bool CstStitchingComputationAuto::EstimateFocalFromRegistrations(const CstAutoSt
     const CstFocalEstimate estimate = EstimateLens(correspondences, loop, size->GetWidth(),
         CtvVect2<double>(size->GetWidth() / 2.0, size->GetHeight() / 2.0), *distortion, kWidestField,
         kNarrowestField);
+    m_neighboursGoRound = m_neighboursGoRound || (estimate.found && estimate.goesRound);
+    if (m_turnTrial && !m_turnTrial->done)
+        m_turnTrial->turnAtSteps = estimate.found
+            ? estimate.turn / static_cast<double>(correspondences.size()) * static_cast<double>(pairs.size())
+            : -1;
     // Kept to whole steps of a ratio: the pairs are rated and registered with it, and estimates
     // from different starting focal lengths, which differ in their last digits, then give the very
     // same hypotheses and so the same stitch. The final adjustment finds the exact value.

@@ -134,6 +134,43 @@ TEST(AutoStitchMainRoad, WithoutTwoNeighboursTheOthersFormOneChain)
     EXPECT_EQ(engine.OutstandingImages(), 0);
 }
 
+// A person who does not say that the photographs go round gets the panorama of a declared turn:
+// the neighbours by input order, the last and the first too, show the turn, and the set is
+// stitched as one, with the same cameras, rather than as an open set whose every pair is rated.
+TEST(AutoStitchMainRoad, AFullTurnNotDeclaredAsOneIsStitchedAsOne)
+{
+    const PanoramaScene& scene = PanoramaScene::Small();
+    struct Run {
+        CtvMosaic mosaic;
+        int result = 0;
+        double focal = 0, k = 0;
+    };
+    Run runs[2];
+    for (const bool declared : {true, false}) {
+        AutoStitchingEngine engine;
+        scene.LendTo(engine);
+        Run& run = runs[declared ? 0 : 1];
+        CtvShotPointMaps coarse, fine;
+        run.focal = scene.Shots().front().view.focal * 1.1;
+        run.result = engine.AutoStitch(run.mosaic, InputOf(scene), coarse, fine, {}, declared, &run.focal, &run.k);
+        EXPECT_EQ(engine.OutstandingImages(), 0) << declared;
+    }
+    const Run& declared = runs[0];
+    const Run& undeclared = runs[1];
+    EXPECT_EQ(undeclared.result, kLoopClosed);
+    ASSERT_EQ(undeclared.mosaic.CountStitchedShots(), 12);
+    EXPECT_EQ(undeclared.focal, declared.focal);
+    EXPECT_EQ(undeclared.k, declared.k);
+    for (int id = 1; id <= 12; ++id) {
+        const CtvMatrix33& a = declared.mosaic.GetShotCamera(id).rotation;
+        const CtvMatrix33& b = undeclared.mosaic.GetShotCamera(id).rotation;
+        const double elements[][2] = {{a.m00, b.m00}, {a.m01, b.m01}, {a.m02, b.m02}, {a.m10, b.m10}, {a.m11, b.m11},
+            {a.m12, b.m12}, {a.m20, b.m20}, {a.m21, b.m21}, {a.m22, b.m22}};
+        for (const auto& [x, y] : elements)
+            EXPECT_EQ(x, y) << "shot " << id;
+    }
+}
+
 TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
 {
     // The small views: every hypothesis of a pair with the noise shot (hundreds of them) goes

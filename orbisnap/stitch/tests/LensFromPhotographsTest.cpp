@@ -67,6 +67,20 @@ double RelativeAngle(const CtvMatrix33& a1, const CtvMatrix33& b1, const CtvMatr
     return std::acos(std::clamp((d.m00 + d.m11 + d.m22 - 1) / 2, -1.0, 1.0)) / kRadiansPerDegree;
 }
 
+// The views as a barrel lens of coefficient `k` sees them (r_d = r_u (1 + k r_u^2)), lent to the
+// engine as shots 1, 2, ... and kept in `images`; the input of a stitch of them all.
+CstInputShotMap LendThroughBarrelLens(AutoStitchingEngine& engine, const std::vector<ReferenceView>& views, double k,
+    std::vector<std::unique_ptr<CtvImageT<CtvColor>>>& images)
+{
+    CstInputShotMap input;
+    for (int id = 1; id <= static_cast<int>(views.size()); ++id) {
+        images.push_back(stitch_test::CutThroughBarrelLens(PanoramaScene::StandardTexture(), views[id - 1], k));
+        engine.SetShotImage(id, images.back().get());
+        input[id] = 0;
+    }
+    return input;
+}
+
 // A shot the engine can hold registrations of: its data with a blank smoothed image of the size.
 CstAutoStitchData* AddBlankShot(CstAutoStitchDataMap& data, int32_t shot, int width, int height)
 {
@@ -194,6 +208,52 @@ TEST(CstBundleAdjustment, MovesEveryCameraAndTheLensTogetherAndLeavesOutWhatMiss
     CstBundleAdjustment none(alone, links);
     EXPECT_FALSE(none.Run(true, true));
     EXPECT_TRUE(alone.GetShotCamera(1) == views[0].Parameters());
+}
+
+// Part of a turn whose pairs three views apart meet only at the far edges of both, where the
+// matches of a distorting lens, found through a homography, can come out wrong as a whole: one
+// such pair's matches all lie 6 pixels off. Every correspondence of the pair misses alike, near
+// enough for none to stand out as a stray; kept, the pair pulls every camera its way. It is left
+// out, the other pairs hold the shots together, and the cameras come out as the true matches give.
+TEST(CstBundleAdjustment, LeavesOutAPairRegisteredWrongAsAWhole)
+{
+    constexpr int kViews = 6;
+    const double focal = FocalFor(80, 640);
+    // Six views of a turn of fifteen, 24 degrees apart, each linked to the three after it.
+    std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, focal, 15);
+    views.resize(kViews);
+    std::mt19937 random(5);
+    CtvShotPointMaps links;
+    int32_t id = 0;
+    CtvMosaic mosaic;
+    for (int i = 0; i < kViews; ++i) {
+        CtvCameraParameters camera = views[i].Parameters();
+        camera.focal = focal * 1.03;
+        mosaic.AddShot(CtvVect2<double>(640, 480), i + 1, 0, 1, nullptr, 1.0f, 1, camera);
+    }
+    for (int i = 0; i < kViews; ++i) {
+        for (int j = i + 1; j < std::min(kViews, i + 4); ++j) {
+            const bool bent = i == 1 && j == 4;
+            const CstPairCorrespondences pair = Correspond(views[i], views[j], 0.2, random);
+            for (size_t k = 0; k < pair.first.size(); ++k, ++id) {
+                links[i + 1][id] = pair.first[k];
+                links[j + 1][id] = pair.second[k] + (bent ? CtvVect2<double>(6, 0) : CtvVect2<double>(0, 0));
+            }
+            mosaic.LinkShots(i + 1, j + 1);
+        }
+    }
+    CstBundleAdjustment adjustment(mosaic, links);
+    ASSERT_TRUE(adjustment.Run(true, true));
+    EXPECT_NEAR(mosaic.GetShotCamera(1).focal, focal, 0.003 * focal);
+    for (int i = 1; i < kViews; ++i)
+        EXPECT_LT(RelativeAngle(mosaic.GetShotCamera(i).rotation, mosaic.GetShotCamera(i + 1).rotation,
+                      views[i - 1].Parameters().rotation, views[i].Parameters().rotation),
+            0.03)
+            << i;
+    for (const auto& pair : adjustment.GetPairResiduals()) {
+        EXPECT_FALSE(pair.first == 2 && pair.second == 5);
+        EXPECT_LT(pair.rms, 0.6) << pair.first << "-" << pair.second;
+    }
 }
 
 TEST(CstBundleAdjustment, FollowsAClosingLinkThatPullsTwoWaysInFewSteps)
@@ -454,12 +514,7 @@ TEST(AutoStitchLens, AWideLensIsFoundWithItsBarrelDistortion)
     const std::vector<ReferenceView> views = PanoramaScene::Views(kWidth, kHeight, focal, kViews);
     std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
     AutoStitchingEngine engine;
-    CstInputShotMap input;
-    for (int id = 1; id <= kViews; ++id) {
-        images.push_back(stitch_test::CutThroughBarrelLens(PanoramaScene::StandardTexture(), views[id - 1], kBarrel));
-        engine.SetShotImage(id, images.back().get());
-        input[id] = 0;
-    }
+    const CstInputShotMap input = LendThroughBarrelLens(engine, views, kBarrel, images);
     CtvMosaic mosaic;
     CtvShotPointMaps coarse, fine;
     double found = WizardStart(kWidth), k = 0;
@@ -477,6 +532,61 @@ TEST(AutoStitchLens, AWideLensIsFoundWithItsBarrelDistortion)
             << id << " -> " << next;
     }
     EXPECT_EQ(engine.OutstandingImages(), 0);
+}
+
+// Part of a turn through a wide lens with the barrel distortion such lenses have, from the
+// wizard's start: every view is placed, each next to the one before as it truly lies, and the lens
+// is found without the closing of a turn to tell it. Tried as a turn first, as every set not
+// declared one is, it ends as when the caller lists every pair, which no trial second-guesses.
+TEST(AutoStitchLens, PartOfATurnThroughADistortingLensIsPlaced)
+{
+    constexpr int kWidth = 320, kHeight = 240, kViews = 6;
+    constexpr double kBarrel = -0.05;
+    const double focal = FocalFor(80, kWidth);
+    // Six of the views of a turn in nine: 40 degrees apart, 240 degrees in all.
+    std::vector<ReferenceView> views = PanoramaScene::Views(kWidth, kHeight, focal, 9);
+    views.resize(kViews);
+    std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
+    AutoStitchingEngine engine;
+    const CstInputShotMap input = LendThroughBarrelLens(engine, views, kBarrel, images);
+    CstShotPairList everyPair;
+    for (int a = 1; a <= kViews; ++a)
+        for (int b = a + 1; b <= kViews; ++b)
+            everyPair.emplace_back(a, b);
+    struct Run {
+        CtvMosaic mosaic;
+        double focal = 0, k = 0;
+    };
+    Run runs[2];
+    for (const bool listed : {false, true}) {
+        Run& run = runs[listed ? 1 : 0];
+        CtvShotPointMaps coarse, fine;
+        run.focal = WizardStart(kWidth);
+        EXPECT_EQ(engine.AutoStitch(run.mosaic, input, coarse, fine, listed ? everyPair : CstShotPairList(), false,
+                      &run.focal, &run.k),
+            CstStitchingComputationAuto::kNotClosed)
+            << listed;
+        EXPECT_EQ(engine.OutstandingImages(), 0);
+    }
+    const CtvMosaic& mosaic = runs[0].mosaic;
+    ASSERT_EQ(mosaic.CountStitchedShots(), kViews);
+    EXPECT_NEAR(runs[0].focal, focal, 0.01 * focal);
+    const double truth = stitch_test::EquivalentDistortion(kBarrel, focal, kWidth, kHeight);
+    EXPECT_NEAR(runs[0].k, truth, 0.1 * truth);
+    for (int id = 1; id < kViews; ++id)
+        EXPECT_LT(RelativeAngle(mosaic.GetShotCamera(id).rotation, mosaic.GetShotCamera(id + 1).rotation,
+                      views[id - 1].Parameters().rotation, views[id].Parameters().rotation),
+            0.5)
+            << id << " -> " << id + 1;
+    EXPECT_EQ(runs[1].focal, runs[0].focal);
+    EXPECT_EQ(runs[1].k, runs[0].k);
+    for (int id = 1; id <= kViews; ++id) {
+        const CtvMatrix33& a = mosaic.GetShotCamera(id).rotation;
+        const CtvMatrix33& b = runs[1].mosaic.GetShotCamera(id).rotation;
+        EXPECT_TRUE(a.m00 == b.m00 && a.m01 == b.m01 && a.m02 == b.m02 && a.m10 == b.m10 && a.m11 == b.m11
+            && a.m12 == b.m12 && a.m20 == b.m20 && a.m21 == b.m21 && a.m22 == b.m22)
+            << id;
+    }
 }
 
 // The starting focal length only starts the search: a phone's lens round a full turn gives the
