@@ -3,6 +3,7 @@
 #include "WizardFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,8 @@
 
 #include "app/CstimDoc.h"
 #include "app/CstimPageLayout.h"
+#include "app/CstimPageLoad.h"
+#include "app/CstimPagePublish.h"
 #include "app/CstimPageSave.h"
 #include "core/CtvDataControl.h"
 #include "core/CtvPublisher.h"
@@ -31,6 +34,7 @@
 #include "win/PngWriter.h"
 #include "win/Surface.h"
 #include "win/WinInput.h"
+#include "win/WinPath.h"
 #include "win/WinWindowGeometry.h"
 
 namespace wizard_test {
@@ -100,6 +104,46 @@ TEST_F(OutputPage, TheEstimateFollowsTheQualityOnce200MillisecondsAfterTheLastCh
     EXPECT_EQ(sizes[1], sizes[0]);
     EXPECT_EQ(sizes[2], sizes[0]);
     EXPECT_GT(sizes[3], sizes[0]);
+}
+
+// The estimate is the project's own: after "<< New" and No, the next project's output page shows
+// "N/A" for the size and the time until its own output is estimated.
+TEST_F(OutputPage, ANewProjectShowsNoEstimateUntilItsOwnIsMade)
+{
+    auto shown = [](int dataId) {
+        for (const auto& [id, child] : *Page(6)->GetChildren())
+            if (child->GetDataId() == dataId)
+                return child->GetText().ToStdString();
+        return std::string("no control for ") + std::to_string(dataId);
+    };
+    driver.Then([&] {
+        Document()->m_autoCrop = false;
+        Page(1)->GotoPage(6);
+        Rendered(400, 200);
+        Document()->SetRenderedImage(Output()->GetWebImage());
+        EXPECT_NE(shown(CstimDoc::kEstimatedSizeId), "N/A");
+        EXPECT_NE(shown(CstimDoc::kDownloadTimeId), "N/A");
+    });
+    ClickButton([] { return CstimPageSave::kNewId; });
+    driver.AnswerMessageBox(IDNO, std::string("Do you want to keep the same images and restart the process?"));
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 1);
+        Page(1)->GotoPage(2);
+        std::vector<CtvString> views;
+        for (const char* name : {"view01.jpg", "view02.jpg"})
+            views.emplace_back(win::ToWindowsPath(std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) +
+                                                  "/testdata/orbisnap/views/" + name));
+        dynamic_cast<CstimPageLoad*>(Page(2))->LoadFiles(views);
+        dynamic_cast<CstimPageLoad*>(Page(2))->UpdateButtons();
+    });
+    ClickButton([] { return CstimPageLoad::kProcessId; });
+    ClickButton([] { return CstimPagePublish::kNextId; });
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 6);
+        EXPECT_EQ(shown(CstimDoc::kEstimatedSizeId), "N/A");
+        EXPECT_EQ(shown(CstimDoc::kDownloadTimeId), "N/A");
+    });
+    Finish();
 }
 
 TEST_F(OutputPage, APrintAtASmallerScaleIsResampledALargerOneRenderedAgain)
