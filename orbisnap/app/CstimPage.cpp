@@ -26,8 +26,10 @@
 #include "widgets/CtwPicture.h"
 #include "widgets/CtwSeparator.h"
 #include "widgets/CtwWidgetSet.h"
+#include "win/WinHelp.h"
 #include "win/WinMenu.h"
 #include "win/WinWindow.h"
+#include "win/WinWindowTree.h"
 
 namespace {
 
@@ -247,10 +249,19 @@ void CstimPage::OpenHelpContents()
     CtvString target = ReadRegistryString(RegistryValue::kHelp, "");
     if (target.IsEmpty())
         return;
-    if (target.Left(4).ToStdString() != "http" && !IsAbsolutePath(target))
+    const bool address = target.Left(4).ToStdString() == "http";
+    if (!address && !IsAbsolutePath(target))
         target = GetProgramDirectory() + target;
     SetUrlParameter(target, "lang", ReadRegistryString(RegistryValue::kLanguage, "en"));
-    CtqLauncher::Open(target);
+    if (address) {
+        CtqLauncher::Open(target);
+        return;
+    }
+    // The guide is a page of the program's: the help program shows it in the desktop's viewer and,
+    // when the page is missing or no viewer comes up (even once the opener has given up), says so
+    // over the wizard, naming the page.
+    HWND wizard = GetSafeHwnd() ? ::GetAncestor(GetSafeHwnd(), GA_ROOT) : nullptr;
+    ::WinHelpA(wizard, target.ToStdString().c_str(), HELP_CONTENTS, 0);
 }
 
 CtvString CstimPage::GetWebLink(int kind)
