@@ -331,10 +331,16 @@ void CstimPage::StartAgain(int question)
 
 int CstimPage::PumpMessages()
 {
-    if (CstimDlg* wizard = CstimApp::GetWizard())
+    CstimDlg* wizard = CstimApp::GetWizard();
+    if (wizard)
         wizard->TrackHoverView();
     MSG message;
     while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        // Between two pumps the pointer may come to a button and click it: its motion, press and
+        // release arrive together. The button takes a release as a click only while it knows the
+        // pointer is over it, so the hover follows each of them before it is handled.
+        if (wizard && message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST)
+            wizard->TrackHoverView();
         if (PreTranslateMessage(&message))
             continue;
         ::TranslateMessage(&message);

@@ -18,11 +18,14 @@
 #include "app/CstimPageLoad.h"
 #include "app/CstimPagePublish.h"
 #include "app/CstimPageSave.h"
+#include "app/RenderedPanorama.h"
 #include "core/CtvDataControl.h"
 #include "core/CtvPublisher.h"
 #include "image/CtvColor.h"
+#include "image/CtvGrayT.h"
 #include "image/CtvImageT.h"
 #include "mosaic/CmosImageRenderedNotifier.h"
+#include "stitch/CtvComputationProgress_Itf.h"
 #include "publish/tests/QTVRMovieInspection.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/OutputFolder.h"
@@ -484,6 +487,59 @@ TEST_F(OutputPage, ThePicturesOfItsButtonsShow)
                                  test_support::OutputPath("orbisnap-output-page.png")));
     });
     Finish();
+}
+
+// The crop and the sharpening of a rendered panorama, a render's last steps, ask whether to go on
+// as they go (before the crop and between the bands of the sharpening), so that a Cancel is heard
+// during them; a stop at any of those questions gives no picture.
+TEST(RenderedPanorama, CropAndSharpenAsksAsItGoesAndAStopGivesNoPicture)
+{
+    class Countdown : public CtvComputationProgress_Itf {
+    public:
+        explicit Countdown(int answers) : m_answers(answers) {}
+        bool Continue() override
+        {
+            ++asked;
+            return m_answers < 0 || asked <= m_answers;
+        }
+        void Advance(int) override {}
+        void BeginPhase(int) override {}
+        void EndPhase() override {}
+        int asked = 0;
+
+    private:
+        int m_answers;  // how many questions it answers with "go on"; negative: all
+    };
+    // A panorama of two bands of the sharpening, covered but for a margin the crop takes off.
+    CtvImageT<CtvColor> image(400, 1000, true);
+    CtvImageT<CtvGrayT<unsigned char>> mask(400, 1000, true);
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 400; ++x) {
+            image.Row(y)[x] = CtvColor(x % 256, y % 256, (x * y) % 256);
+            mask.Row(y)[x].value = y >= 20 && y < 980 ? 255 : 0;
+        }
+    int cropped = 0;
+    double factorX = 0, factorY = 0;
+    const std::unique_ptr<CtvImage> plain(CropAndSharpen(image, &mask, true, cropped, factorX, factorY));
+    ASSERT_NE(plain, nullptr);
+    Countdown always(-1);
+    const std::unique_ptr<CtvImage> asked(CropAndSharpen(image, &mask, true, cropped, factorX, factorY, &always));
+    ASSERT_NE(asked, nullptr);
+    // Before the crop, during it (once for each shape it tries), after it and after each band.
+    EXPECT_EQ(always.asked, 1 + 3 + 1 + 2);
+    ASSERT_EQ(asked->GetWidth(), plain->GetWidth());
+    ASSERT_EQ(asked->GetHeight(), plain->GetHeight());
+    for (int y = 0; y < plain->GetHeight(); ++y)
+        ASSERT_TRUE(std::equal(static_cast<CtvImageT<CtvColor>&>(*plain).Row(y),
+                               static_cast<CtvImageT<CtvColor>&>(*plain).Row(y) + plain->GetWidth(),
+                               static_cast<CtvImageT<CtvColor>&>(*asked).Row(y),
+                               [](const CtvColor& a, const CtvColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }))
+            << "row " << y;
+    for (int goOn = 0; goOn < always.asked; ++goOn) {
+        Countdown stop(goOn);
+        EXPECT_EQ(std::unique_ptr<CtvImage>(CropAndSharpen(image, &mask, true, cropped, factorX, factorY, &stop)), nullptr)
+            << "stopped at question " << goOn + 1;
+    }
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ public:
     {
         Subscribe(kAutoStitchNotifierFamily);
         Subscribe(kProgressNotifierFamily);
+        Subscribe(kRenderNotifierFamily);
     }
     void Notify(const CtvNotifier& notifier) override
     {
@@ -434,6 +435,46 @@ TEST_F(StitchRun, ACancelledRenderOnTheOutputPageLeavesNoImageAndSaveRearms)
     Run();
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(driver.CommonDialogs().empty());  // nothing to save, so no file is asked for
+}
+
+// A Cancel clicked once the render has given its picture, as it makes its last steps, is still a
+// Cancel: the question comes, Yes keeps no picture and opens no file dialog; No keeps the picture
+// and the save goes on.
+TEST_F(StitchRun, ACancelClickedAsARenderOfTheOutputPageEndsIsAsked)
+{
+    LoadOnPanoramaPage(TwoViews());
+    ClickProcess();
+    driver.Then([] {
+        ASSERT_EQ(CurrentPage(), 5);
+        Page(5)->GotoPage(6);
+    });
+    int renders = 0;
+    Watch([&](const CtvNotifier& notifier) {
+        // After the page has taken the picture: the click waits in the queue for the render's end.
+        if (CstimApp::GetRenderPhase() == 2 && notifier.GetFamily() == kRenderNotifierFamily) {
+            ++renders;
+            driver.Click(PageButton(6, CstimPageSave::kSaveId));
+        }
+    });
+    auto output = [] { return dynamic_cast<CstimPageSave*>(Page(6)); };
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerMessageBox(IDYES, std::string(kCancelQuestion));
+    driver.Then([&] {
+        EXPECT_EQ(renders, 1);
+        EXPECT_EQ(output()->GetWebImage(), nullptr);
+        EXPECT_TRUE(driver.CommonDialogs().empty()) << "a file dialog opened after the cancel";
+        EXPECT_EQ(driver.Inspect(PageButton(6, CstimPageSave::kSaveId)).text, "Save");
+    });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerMessageBox(IDNO, std::string(kCancelQuestion));
+    driver.AnswerFileDialog({work.Posix("web.jpg")});
+    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.Then([&] {
+        EXPECT_EQ(renders, 2);
+        EXPECT_NE(output()->GetWebImage(), nullptr);
+    });
+    Run();
+    EXPECT_TRUE(std::filesystem::exists(work.Posix("web.jpg")));
 }
 
 TEST_F(StitchRun, TheRenderingBarFollowsTheRenderOfTheOutputPage)
