@@ -7,8 +7,10 @@
 
 bool CheckMessageFile()
 {
-    if (IsMessageTableComplete())
+    if (IsMessageTableComplete()) {
+        AddMissingLaterMessages();
         return true;
+    }
     CtvMessageServer::GetInstance()->Clear();
     RegisterDefaultMessages();
     CtqMessagePrompter prompter;

@@ -2,6 +2,7 @@
 #pragma once
 
 // True when the message server holds every id of the built-in table; the file's texts then stay,
-// with any ids it adds. Otherwise every text is replaced by the built-in English one (a partial
+// with any ids it adds, and the texts the program gained since come in English where it lacks
+// them. Otherwise every text is replaced by the built-in English one (a partial
 // translation would mix languages and leave holes) and the person is told once; false.
 bool CheckMessageFile();

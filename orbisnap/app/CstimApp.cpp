@@ -8,6 +8,8 @@
 #include "CstimCommandLineInfo.h"
 #include "CstimDlg.h"
 #include "CstimDoc.h"
+#include "CstimModalWidget.h"
+#include "CstimPage.h"
 #include "DialogFont.h"
 #include "core/CtvMessageServer.h"
 #include "core/Paths.h"
@@ -19,6 +21,8 @@
 #include "mfc/NewMode.h"
 #include "publish/CtvPreferences.h"
 #include "scene/CsgSceneServices.h"
+#include "widgets/CtwWidgetSet.h"
+#include "win/WinHelp.h"
 #include "win/WinMessage.h"
 #include "win/WinResource.h"
 
@@ -60,6 +64,15 @@ CtvTool* CstimApp::GetViewTool(CtvTool* own)
 int CstimApp::GetRenderPhase() { return s_renderPhase; }
 
 void CstimApp::SetRenderPhase(int phase) { s_renderPhase = phase; }
+
+void CstimApp::WinHelp(DWORD_PTR /*data*/, UINT command)
+{
+    if (command == HELP_QUIT || !s_wizard || !s_wizard->GetModalWidget())
+        return;
+    const CstimModalWidget* root = s_wizard->GetModalWidget();
+    if (CstimPage* page = root->GetPages() ? root->GetPage(root->GetPages()->GetCurrentPage()) : nullptr)
+        page->OpenHelpContents();
+}
 
 void CstimApp::DestroyIcons()
 {

@@ -28,6 +28,9 @@ public:
 
     // Always FALSE.
     BOOL InitInstance() override;
+    // The program's help is the wizard's guide: the class library's help (F1) opens it as the
+    // page shown opens it from Help > Contents, whatever topic it asks for.
+    void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT) override;
     // The process's exit status: 0 when the wizard ran, 1 when the command line was refused or
     // start-up failed.
     int ExitInstance() override;

@@ -199,7 +199,13 @@ void CstimDoc::SetAutoEstimate(bool estimate)
 void CstimDoc::SetRenderedImage(CtvImage* image)
 {
     m_renderedImage = image;
-    EstimateFileSize();
+    if (image) {
+        EstimateFileSize();
+        return;
+    }
+    // The estimate went with its image: the controls that showed it say "N/A" again, so that the
+    // next project never shows this one's size and time.
+    RefreshIds({kEstimatedSizeId, kDownloadTimeId, kBandwidthId, kRefreshEstimateId});
 }
 
 void CstimDoc::RefreshIds(std::initializer_list<int> ids)

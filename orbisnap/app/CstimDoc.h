@@ -61,7 +61,8 @@ public:
     void SetRenderResolution(int resolution);
     int GetRenderResolution() const { return m_renderResolution; }
     void SetAutoEstimate(bool estimate);
-    // The last rendered panorama, not owned; a new one is estimated at once.
+    // The last rendered panorama, not owned; a new one is estimated at once, none takes the
+    // estimate back ("N/A").
     void SetRenderedImage(CtvImage* image);
     CtvImage* GetRenderedImage() const { return m_renderedImage; }
 

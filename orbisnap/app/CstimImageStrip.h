@@ -2,6 +2,9 @@
 // a file manager. On the mosaic page it hides the shots that sit in image slots.
 #pragma once
 
+#include <set>
+#include <vector>
+
 #include "CstimDropTarget.h"
 #include "widgets/CtvImageStripView.h"
 
@@ -22,6 +25,13 @@ public:
     void OnAfterInit() override;
     // Shows again what a change of the slots hid or gave back.
     void RefreshPlaced();
+    // Marks the thumbnails of the shots the last stitch run left out, until the next run says
+    // otherwise or the project is emptied; none takes the marks away.
+    void SetLeftOut(const std::vector<int>& shots);
+    bool IsLeftOut(int shotId) const { return m_leftOut.contains(shotId); }
+    // The thumbnails, then a mark on each of those left out.
+    void Paint(Ctv2DDraw* draw) override;
+    void Notify(const CtvNotifier& notifier) override;
 
     bool HidesPlaced() const { return m_hidePlaced; }
     CstimDropTarget& GetDropTarget() { return m_dropTarget; }
@@ -29,4 +39,5 @@ public:
 private:
     CstimDropTarget m_dropTarget;
     bool m_hidePlaced;
+    std::set<int> m_leftOut;  // shot ids
 };

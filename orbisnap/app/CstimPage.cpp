@@ -29,8 +29,10 @@
 #include "widgets/CtwPicture.h"
 #include "widgets/CtwSeparator.h"
 #include "widgets/CtwWidgetSet.h"
+#include "win/WinHelp.h"
 #include "win/WinMenu.h"
 #include "win/WinWindow.h"
+#include "win/WinWindowTree.h"
 
 namespace {
 
@@ -308,10 +310,19 @@ void CstimPage::OpenHelpContents()
     CtvString target = ReadRegistryString(RegistryValue::kHelp, "");
     if (target.IsEmpty())
         return;
-    if (target.Left(4).ToStdString() != "http" && !IsAbsolutePath(target))
+    const bool address = target.Left(4).ToStdString() == "http";
+    if (!address && !IsAbsolutePath(target))
         target = GetProgramDirectory() + target;
     SetUrlParameter(target, "lang", ReadRegistryString(RegistryValue::kLanguage, "en"));
-    CtqLauncher::Open(target);
+    if (address) {
+        CtqLauncher::Open(target);
+        return;
+    }
+    // The guide is a page of the program's: the help program shows it in the desktop's viewer and,
+    // when the page is missing or no viewer comes up (even once the opener has given up), says so
+    // over the wizard, naming the page.
+    HWND wizard = GetSafeHwnd() ? ::GetAncestor(GetSafeHwnd(), GA_ROOT) : nullptr;
+    ::WinHelpA(wizard, target.ToStdString().c_str(), HELP_CONTENTS, 0);
 }
 
 CtvString CstimPage::GetWebLink(int kind)
@@ -393,6 +404,11 @@ int CstimPage::PumpMessages()
     while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (wizard && wizard->IsMadeBeforePage(message))
             continue;
+        // Between two pumps the pointer may come to a button and click it: its motion, press and
+        // release arrive together. The button takes a release as a click only while it knows the
+        // pointer is over it, so the hover follows each of them before it is handled.
+        if (wizard && message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST)
+            wizard->TrackHoverView();
         if (PreTranslateMessage(&message))
             continue;
         ::TranslateMessage(&message);

@@ -81,12 +81,14 @@ public:
     CtvImage* GetBanner() const { return m_banner.get(); }
     int GetQuitButtonId() const { return m_quitButtonId; }
     int GetHelpButtonId() const { return m_helpButtonId; }
+    // Help > Contents: the guide the "Help" setting names (a page, in the program's folder when
+    // relative, or a web address); nothing without one. A page that cannot be shown is explained.
+    void OpenHelpContents();
 
 protected:
     // The next id a child made by the page takes (navigation buttons have their own).
     int NextChildId() { return m_nextChildId++; }
     void ShowHelpMenu();
-    void OpenHelpContents();
 
     int m_nextChildId = 0;
     int m_quitButtonId = -1;

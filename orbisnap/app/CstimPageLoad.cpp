@@ -11,6 +11,7 @@
 #include "CstimPrefsDlg.h"
 #include "CstimProgressMgr.h"
 #include "CstimToolSelect.h"
+#include "LeftOutShots.h"
 #include "LoadPageButtons.h"
 #include "RegistrySettings.h"
 #include "core/CtvDatabase.h"
@@ -226,8 +227,13 @@ void CstimPageLoad::EmptyProject()
 
 void CstimPageLoad::Process()
 {
+    // The marks of the last run's photographs left out stand until this run tells its own.
+    if (m_strip)
+        m_strip->SetLeftOut({});
     GotoPage(4);
     if (RunStitch() && AfterStitch()) {
+        if (CstimDoc* document = CstimApp::GetDocument(); document && m_strip)
+            m_strip->SetLeftOut(GetLeftOutShots(document->GetKernel()));
         GotoPage(5);
         return;
     }

@@ -10,6 +10,7 @@
 #include "CstimDoc.h"
 #include "CstimImage2DView.h"
 #include "CstimPageLayout.h"
+#include "LeftOutShots.h"
 #include "PageViews.h"
 #include "RenderedPanorama.h"
 #include "core/CtvMessageServer.h"
@@ -25,6 +26,7 @@
 #include "mosaic/MosaicNotifierFamilies.h"
 #include "resource.h"
 #include "widgets/CtwBitmapButton.h"
+#include "widgets/CtwExtendedStatic.h"
 #include "win/WinPath.h"
 
 namespace {
@@ -45,6 +47,8 @@ const CtvColor kReviewTransparent(255, 0, 255);
 
 
 constexpr int kReviewWholeBitmap = -1;  // the frame index of a picture that is not a strip
+constexpr int kReviewLeftOutRight = 124;  // from the page's right edge: left of the tool buttons
+constexpr int kReviewLeftOutHeight = 30;  // two lines
 
 // A picture of the program on magenta, the same in every state but disabled.
 void SetToolPicture(CtwBitmapButton* button, int bitmapId)
@@ -129,6 +133,14 @@ void CstimPagePublish::CreateContent()
             m_switchButton = button;
     }
 
+    // Left of the tool buttons, under the panorama: the photographs a stitch could not place.
+    m_leftOutText = new CtwExtendedStatic;
+    m_leftOutText->ModifyFlags(0xA10, 0);  // no border, no scroll bar
+    m_leftOutText->ModifyFlags(kStyleVisible, 0);
+    m_leftOutText->Create(this, "", CtvRect(layout.contentLeft, top, layout.pageWidth - kReviewLeftOutRight, top + kReviewLeftOutHeight),
+                          NextChildId());
+    m_leftOutText->SetMargin(0);
+
     AddNavButton(kNextId, kReviewNextMessage, 1, -1);
     AddNavButton(kSaveId, kReviewSaveMessage, 2, -1);
     AddNavButton(kNewId, kReviewNewMessage, 3, -1);
@@ -147,9 +159,18 @@ void CstimPagePublish::OnShow()
     if (CtwWidget* save = FindMappedItem(kSaveId))
         save->SetEnabled(true);
     m_firstSpin = true;
-    const CstimDoc* document = CstimApp::GetDocument();
+    CstimDoc* document = CstimApp::GetDocument();
     if (CtwWidget* switchButton = FindMappedItem(kSwitchViewId))
         switchButton->SetShown(!document || document->m_projectType != CstimDoc::kScannedDocument);
+    // The page comes after a run that assembled the panorama; a photograph the run could not place
+    // is named here, or the person would take the panorama for the whole set.
+    if (m_leftOutText) {
+        CtvString leftOut;
+        if (document)
+            leftOut = DescribeLeftOutShots(document->GetKernel(), GetLeftOutShots(document->GetKernel()));
+        m_leftOutText->SetText(leftOut);
+        m_leftOutText->SetShown(!leftOut.IsEmpty());
+    }
 }
 
 void CstimPagePublish::OnHide()
@@ -164,6 +185,8 @@ void CstimPagePublish::OnHide()
         m_view3DFrame->SetShown(false);
     m_is3D = false;
     SetSwitchPicture(IDB_VIEW_2D);
+    if (m_leftOutText)
+        m_leftOutText->SetShown(false);
 }
 
 void CstimPagePublish::Notify(const CtvNotifier& notifier)

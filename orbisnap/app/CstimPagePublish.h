@@ -12,6 +12,7 @@ class CstimCylindricalView;
 class CstimImage2DView;
 class CtvImage;
 class CtwBitmapButton;
+class CtwExtendedStatic;
 
 class CstimPagePublish : public CstimPage, public CtvSubscriber {
 public:
@@ -53,6 +54,9 @@ public:
     CtvImage* GetImage() const { return m_image; }
     CtvImage* GetImage3D() const { return m_image3D; }
     CstimImage2DView* GetView2D() const { return m_view2D; }
+    // The line under the panorama that names the photographs the stitch left out; hidden when it
+    // placed them all.
+    CtwExtendedStatic* GetLeftOutText() const { return m_leftOutText; }
     CstimCylindricalView* GetView3D() const { return m_view3D; }
     bool Is3D() const { return m_is3D; }
 
@@ -71,4 +75,5 @@ private:
     CtwWidget* m_view3DFrame = nullptr;
     CstimCylindricalView* m_view3D = nullptr;  // a child of the frame
     CtwBitmapButton* m_switchButton = nullptr;
+    CtwExtendedStatic* m_leftOutText = nullptr;  // a child of the page
 };

@@ -351,6 +351,15 @@ void CstimPageSave::Render(int kind)
     const int height = kind == kPrintRender ? CstimDoc::kPrintRenderHeight
                                             : document->GetRenderHeight() * std::max(document->m_rows, 1);
     document->Render(height, kind, true);
+    // A Cancel pressed after the render last asked, while it made its last steps, is taken now,
+    // the button still a Cancel, and asked as during the render: a render cancelled at its end
+    // leaves no image, as one cancelled earlier.
+    if (TakeLateCancel()) {
+        if (kind == kPrintRender)
+            m_printImage.reset();
+        else
+            m_webImage.reset();
+    }
     CstimApp::SetRenderPhase(0);
     document->GetKernel().Progress().ClearStopRequest();
     m_cancelRequested = false;
@@ -375,9 +384,14 @@ void CstimPageSave::OnNotify(const CtvNotifier& notifier)
     CstimDoc* document = CstimApp::GetDocument();
     int croppedWidth = 0;
     double factorX = 1, factorY = 1;
-    std::unique_ptr<CtvImage> image(CropAndSharpen(*rendered->GetImage(), rendered->GetMask(),
-                                                   document && document->m_autoCrop, croppedWidth, factorX, factorY));
-    if (!image || !document)
+    if (!document)
+        return;
+    // The render's last steps are the page's: they ask the kernel whether to go on, as the
+    // render's tiles do, so that a Cancel is heard during them too; a stop keeps no image.
+    CstkKernel& kernel = document->GetKernel();
+    std::unique_ptr<CtvImage> image(CropAndSharpen(*rendered->GetImage(), rendered->GetMask(), document->m_autoCrop,
+                                                   croppedWidth, factorX, factorY, &kernel));
+    if (!image || !kernel.Continue())
         return;
     if (document->GetRenderResolution() == CstimDoc::kPrint) {
         m_printImage = std::move(image);

@@ -6,11 +6,12 @@
 #include "core/CtvRect.h"
 #include "image/CtvColor.h"
 #include "image/CtvColor16.h"
-#include "image/CtvImageFilterer_Impl.h"
+#include "image/CtvImageFilterer.h"
 #include "image/CtvRGBA.h"
 #include "image/CtvRGBA16.h"
 #include "image/CtvImageT.h"
 #include "stitch/CstAutoCrop.h"
+#include "stitch/CtvComputationProgress_Itf.h"
 
 namespace {
 
@@ -18,23 +19,42 @@ namespace {
 constexpr float kRenderedSharpenAlpha = 1.0f;
 constexpr float kRenderedSharpenAmount = 0.5f;
 
+// Sharpens for a caller whose work can be stopped: between bands it asks the caller's progress
+// whether to go on. The bands are not the caller's job and move no bar.
 template <class T>
-void SharpenAs(CtvImage& image)
+class AskingFilterer : public CtvImageFilterer<T> {
+public:
+    explicit AskingFilterer(CtvComputationProgress_Itf* progress) : m_progress(progress) {}
+    bool Continue() override { return !m_progress || m_progress->Continue(); }
+    void Advance(int) override {}
+    void BeginPhase(int) override {}
+    void EndPhase() override {}
+
+private:
+    CtvComputationProgress_Itf* m_progress;
+};
+
+template <class T>
+bool SharpenAs(CtvImage& image, CtvComputationProgress_Itf* progress)
 {
-    CtvImageFilterer_Impl<T>().Sharpen(static_cast<CtvImageT<T>&>(image), kRenderedSharpenAlpha,
-                                       kRenderedSharpenAmount);
+    return AskingFilterer<T>(progress).Sharpen(static_cast<CtvImageT<T>&>(image), kRenderedSharpenAlpha,
+                                               kRenderedSharpenAmount);
 }
 
 }  // namespace
 
 CtvImage* CropAndSharpen(const CtvImage& image, const CtvImage* mask, bool autoCrop, int& croppedWidth,
-                         double& factorX, double& factorY)
+                         double& factorX, double& factorY, CtvComputationProgress_Itf* progress)
 {
     croppedWidth = 0;
     factorX = factorY = 1;
+    if (progress && !progress->Continue())
+        return nullptr;
     CtvImage* result = nullptr;
     if (autoCrop && mask && image.GetWidth() > 0 && image.GetHeight() > 0) {
-        const CtvRect crop = CstAutoCrop(*mask, CtvPoint(-1, -1));
+        const CtvRect crop = CstAutoCrop(*mask, CtvPoint(-1, -1), progress);
+        if (progress && !progress->Continue())
+            return nullptr;
         const int width = std::min(crop.right, image.GetWidth()) - std::max(crop.left, 0);
         const int height = std::min(crop.bottom, image.GetHeight()) - std::max(crop.top, 0);
         if (width > 0 && height > 0) {
@@ -50,12 +70,17 @@ CtvImage* CropAndSharpen(const CtvImage& image, const CtvImage* mask, bool autoC
         result = static_cast<CtvImage*>(image.Clone());
     if (!result)
         return nullptr;
+    bool sharpened = true;
     switch (result->GetPixelType()) {
-    case CtvImage::kRGB8: SharpenAs<CtvColor>(*result); break;
-    case CtvImage::kRGBA8: SharpenAs<CtvRGBA>(*result); break;
-    case CtvImage::kRGB16: SharpenAs<CtvColor16>(*result); break;
-    case CtvImage::kRGBA16: SharpenAs<CtvRGBA16>(*result); break;
+    case CtvImage::kRGB8: sharpened = SharpenAs<CtvColor>(*result, progress); break;
+    case CtvImage::kRGBA8: sharpened = SharpenAs<CtvRGBA>(*result, progress); break;
+    case CtvImage::kRGB16: sharpened = SharpenAs<CtvColor16>(*result, progress); break;
+    case CtvImage::kRGBA16: sharpened = SharpenAs<CtvRGBA16>(*result, progress); break;
     default: break;  // grey and float renders stay as they are
+    }
+    if (!sharpened) {
+        delete result;
+        return nullptr;
     }
     return result;
 }

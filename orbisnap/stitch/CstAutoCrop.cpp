@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "CtvComputationProgress_Itf.h"
 #include "image/CtvImageT.h"
 
 namespace {
@@ -277,11 +278,13 @@ CtvRect GrowValidRectangle(const CtvImage& maskImage, int strategy, const CtvPoi
     return best->rect;
 }
 
-CtvRect CstAutoCrop(const CtvImage& mask, const CtvPoint& start)
+CtvRect CstAutoCrop(const CtvImage& mask, const CtvPoint& start, CtvComputationProgress_Itf* progress)
 {
     CtvRect best;
     int64_t bestArea = -1;
     for (int strategy = 0; strategy < 3; ++strategy) {
+        if (progress && !progress->Continue())
+            return CtvRect();
         const CtvRect r = GrowValidRectangle(mask, strategy, start);
         if (Area(r) > bestArea) {
             bestArea = Area(r);

@@ -10,6 +10,7 @@
 #include "core/CtvPoint.h"
 #include "core/CtvRect.h"
 
+class CtvComputationProgress_Itf;
 class CtvImage;
 
 // A rectangle in the running, with its score (its area, weighted in favour of a strategy's own
@@ -21,8 +22,9 @@ struct CstCropCandidate {
 
 // The mask is an 8- or 16-bit gray image whose non-zero pixels are covered; (-1, -1) asks for the
 // default start, the mask's centre. The empty rectangle (0, 0, 0, 0) when no rectangle was found,
-// for a mask of another type or without pixels, and for a start outside the mask.
-CtvRect CstAutoCrop(const CtvImage& mask, const CtvPoint& start);
+// for a mask of another type or without pixels, and for a start outside the mask. `progress`, when
+// given, is asked before each shape whether to go on: a stop gives the empty rectangle too.
+CtvRect CstAutoCrop(const CtvImage& mask, const CtvPoint& start, CtvComputationProgress_Itf* progress = nullptr);
 // One strategy's rectangle: 0 square steps, 1 steps shaped like the image (width first), 2 steps
 // shaped like the transposed image (height first); any other strategy gives the empty rectangle.
 CtvRect GrowValidRectangle(const CtvImage& mask, int strategy, const CtvPoint& start);

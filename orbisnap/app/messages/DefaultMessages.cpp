@@ -555,14 +555,44 @@ constexpr DefaultMessage kDefaultMessages[] = {
     {20007007, "Sample photograph 8"},
 };
 
-constexpr bool IsAscending()
+// Texts the program gained after message files were made for it. A message file need not hold
+// them: one that lacks any keeps its own texts and gets these in English.
+constexpr DefaultMessage kLaterMessages[] = {
+    // Review page: the photographs a stitch left out
+    {20004017, "The photograph %s could not be placed and is not in the panorama."},
+    {20004018, "%d photographs could not be placed and are not in the panorama: %s."},
+};
+
+// The built-in text of the id in the table, or null.
+template <size_t N>
+const char* FindIn(const DefaultMessage (&table)[N], int id)
 {
-    for (size_t i = 1; i < std::size(kDefaultMessages); ++i)
-        if (kDefaultMessages[i - 1].id >= kDefaultMessages[i].id)
+    const DefaultMessage* end = std::end(table);
+    const DefaultMessage* found = std::lower_bound(std::begin(table), end, id,
+                                                   [](const DefaultMessage& message, int key) { return message.id < key; });
+    return found != end && found->id == id ? found->text : nullptr;
+}
+
+template <size_t N>
+constexpr bool IsAscending(const DefaultMessage (&table)[N])
+{
+    for (size_t i = 1; i < N; ++i)
+        if (table[i - 1].id >= table[i].id)
             return false;
     return true;
 }
-static_assert(IsAscending());
+static_assert(IsAscending(kDefaultMessages));
+static_assert(IsAscending(kLaterMessages));
+
+constexpr bool IsApart()
+{
+    for (const DefaultMessage& later : kLaterMessages)
+        for (const DefaultMessage& message : kDefaultMessages)
+            if (later.id == message.id)
+                return false;
+    return true;
+}
+static_assert(IsApart());
 
 constexpr int CountBlock(int block)
 {
@@ -590,6 +620,17 @@ void RegisterDefaultMessages()
     CtvMessageServer& server = *CtvMessageServer::GetInstance();
     for (const DefaultMessage& message : kDefaultMessages)
         server.Add(message.id, CtvString(message.text));
+    for (const DefaultMessage& message : kLaterMessages)
+        server.Add(message.id, CtvString(message.text));
+}
+
+void AddMissingLaterMessages()
+{
+    CtvMessageServer& server = *CtvMessageServer::GetInstance();
+    CtvString text;
+    for (const DefaultMessage& message : kLaterMessages)
+        if (!server.Lookup(message.id, text))
+            server.Add(message.id, CtvString(message.text));
 }
 
 bool IsMessageTableComplete()
@@ -602,10 +643,8 @@ bool IsMessageTableComplete()
 
 const char* GetDefaultMessage(int id)
 {
-    const DefaultMessage* end = std::end(kDefaultMessages);
-    const DefaultMessage* found = std::lower_bound(std::begin(kDefaultMessages), end, id,
-                                                   [](const DefaultMessage& message, int key) { return message.id < key; });
-    return found != end && found->id == id ? found->text : nullptr;
+    const char* text = FindIn(kDefaultMessages, id);
+    return text ? text : FindIn(kLaterMessages, id);
 }
 
 std::string DefaultMessageFileText(int skip)

@@ -25,8 +25,9 @@ protected:
     win::TemporaryFolder folder;
 
     // Writes a message file of every built-in text but the one of `missing`, with `translated` as
-    // the text of 1000000 and `extra` under 30000000, and loads it as start-up does.
-    void LoadFile(int missing, const char* extra = nullptr)
+    // the text of 1000000 and `extra` under 30000000, and loads it as start-up does; `own` gives
+    // one id a text of the file's own.
+    void LoadFile(int missing, const char* extra = nullptr, std::pair<int, const char*> own = {0, nullptr})
     {
         std::ofstream file(folder.Posix("Orbisnap.strings"), std::ios::binary);
         file << "// a translation\n";
@@ -39,7 +40,7 @@ protected:
                 const char* text = GetDefaultMessage(id);
                 if (!text || id == missing)
                     continue;
-                std::string line = id == 1000000 ? kTranslated : text;
+                std::string line = id == 1000000 ? kTranslated : id == own.first ? own.second : text;
                 for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at + 2))
                     line.replace(at, 1, "\\n");
                 file << id << ' ' << line << '\n';
@@ -76,6 +77,23 @@ TEST_F(CheckMessageFileTest, NoFileGivesTheWarningAndEveryText)
     EXPECT_FALSE(CheckMessageFile());
     EXPECT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_TRUE(IsMessageTableComplete());
+}
+
+// A file made before the program gained a text keeps its own texts; the new one comes in English.
+// A file that has it keeps its own.
+TEST_F(CheckMessageFileTest, AFileWithoutATextGainedSinceStaysAndGetsItInEnglish)
+{
+    constexpr int kGained = 20004017;
+    const std::string english = GetDefaultMessage(kGained);
+    LoadFile(kGained);
+    EXPECT_TRUE(CheckMessageFile());
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_EQ(Text(1000000), kTranslated);
+    EXPECT_EQ(Text(kGained), english);
+
+    LoadFile(0, nullptr, {kGained, "La photo %s n'a pu etre placee."});
+    EXPECT_TRUE(CheckMessageFile());
+    EXPECT_EQ(Text(kGained), "La photo %s n'a pu etre placee.");
 }
 
 TEST_F(CheckMessageFileTest, ACompleteFileStaysWithItsExtraIds)

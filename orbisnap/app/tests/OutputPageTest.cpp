@@ -3,6 +3,7 @@
 #include "WizardFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,12 +15,17 @@
 
 #include "app/CstimDoc.h"
 #include "app/CstimPageLayout.h"
+#include "app/CstimPageLoad.h"
+#include "app/CstimPagePublish.h"
 #include "app/CstimPageSave.h"
+#include "app/RenderedPanorama.h"
 #include "core/CtvDataControl.h"
 #include "core/CtvPublisher.h"
 #include "image/CtvColor.h"
+#include "image/CtvGrayT.h"
 #include "image/CtvImageT.h"
 #include "mosaic/CmosImageRenderedNotifier.h"
+#include "stitch/CtvComputationProgress_Itf.h"
 #include "publish/tests/QTVRMovieInspection.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/OutputFolder.h"
@@ -31,6 +37,7 @@
 #include "win/PngWriter.h"
 #include "win/Surface.h"
 #include "win/WinInput.h"
+#include "win/WinPath.h"
 #include "win/WinWindowGeometry.h"
 
 namespace wizard_test {
@@ -100,6 +107,46 @@ TEST_F(OutputPage, TheEstimateFollowsTheQualityOnce200MillisecondsAfterTheLastCh
     EXPECT_EQ(sizes[1], sizes[0]);
     EXPECT_EQ(sizes[2], sizes[0]);
     EXPECT_GT(sizes[3], sizes[0]);
+}
+
+// The estimate is the project's own: after "<< New" and No, the next project's output page shows
+// "N/A" for the size and the time until its own output is estimated.
+TEST_F(OutputPage, ANewProjectShowsNoEstimateUntilItsOwnIsMade)
+{
+    auto shown = [](int dataId) {
+        for (const auto& [id, child] : *Page(6)->GetChildren())
+            if (child->GetDataId() == dataId)
+                return child->GetText().ToStdString();
+        return std::string("no control for ") + std::to_string(dataId);
+    };
+    driver.Then([&] {
+        Document()->m_autoCrop = false;
+        Page(1)->GotoPage(6);
+        Rendered(400, 200);
+        Document()->SetRenderedImage(Output()->GetWebImage());
+        EXPECT_NE(shown(CstimDoc::kEstimatedSizeId), "N/A");
+        EXPECT_NE(shown(CstimDoc::kDownloadTimeId), "N/A");
+    });
+    ClickButton([] { return CstimPageSave::kNewId; });
+    driver.AnswerMessageBox(IDNO, std::string("Do you want to keep the same images and restart the process?"));
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 1);
+        Page(1)->GotoPage(2);
+        std::vector<CtvString> views;
+        for (const char* name : {"view01.jpg", "view02.jpg"})
+            views.emplace_back(win::ToWindowsPath(std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) +
+                                                  "/testdata/orbisnap/views/" + name));
+        dynamic_cast<CstimPageLoad*>(Page(2))->LoadFiles(views);
+        dynamic_cast<CstimPageLoad*>(Page(2))->UpdateButtons();
+    });
+    ClickButton([] { return CstimPageLoad::kProcessId; });
+    ClickButton([] { return CstimPagePublish::kNextId; });
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 6);
+        EXPECT_EQ(shown(CstimDoc::kEstimatedSizeId), "N/A");
+        EXPECT_EQ(shown(CstimDoc::kDownloadTimeId), "N/A");
+    });
+    Finish();
 }
 
 TEST_F(OutputPage, APrintAtASmallerScaleIsResampledALargerOneRenderedAgain)
@@ -440,6 +487,59 @@ TEST_F(OutputPage, ThePicturesOfItsButtonsShow)
                                  test_support::OutputPath("orbisnap-output-page.png")));
     });
     Finish();
+}
+
+// The crop and the sharpening of a rendered panorama, a render's last steps, ask whether to go on
+// as they go (before the crop and between the bands of the sharpening), so that a Cancel is heard
+// during them; a stop at any of those questions gives no picture.
+TEST(RenderedPanorama, CropAndSharpenAsksAsItGoesAndAStopGivesNoPicture)
+{
+    class Countdown : public CtvComputationProgress_Itf {
+    public:
+        explicit Countdown(int answers) : m_answers(answers) {}
+        bool Continue() override
+        {
+            ++asked;
+            return m_answers < 0 || asked <= m_answers;
+        }
+        void Advance(int) override {}
+        void BeginPhase(int) override {}
+        void EndPhase() override {}
+        int asked = 0;
+
+    private:
+        int m_answers;  // how many questions it answers with "go on"; negative: all
+    };
+    // A panorama of two bands of the sharpening, covered but for a margin the crop takes off.
+    CtvImageT<CtvColor> image(400, 1000, true);
+    CtvImageT<CtvGrayT<unsigned char>> mask(400, 1000, true);
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 400; ++x) {
+            image.Row(y)[x] = CtvColor(x % 256, y % 256, (x * y) % 256);
+            mask.Row(y)[x].value = y >= 20 && y < 980 ? 255 : 0;
+        }
+    int cropped = 0;
+    double factorX = 0, factorY = 0;
+    const std::unique_ptr<CtvImage> plain(CropAndSharpen(image, &mask, true, cropped, factorX, factorY));
+    ASSERT_NE(plain, nullptr);
+    Countdown always(-1);
+    const std::unique_ptr<CtvImage> asked(CropAndSharpen(image, &mask, true, cropped, factorX, factorY, &always));
+    ASSERT_NE(asked, nullptr);
+    // Before the crop, during it (once for each shape it tries), after it and after each band.
+    EXPECT_EQ(always.asked, 1 + 3 + 1 + 2);
+    ASSERT_EQ(asked->GetWidth(), plain->GetWidth());
+    ASSERT_EQ(asked->GetHeight(), plain->GetHeight());
+    for (int y = 0; y < plain->GetHeight(); ++y)
+        ASSERT_TRUE(std::equal(static_cast<CtvImageT<CtvColor>&>(*plain).Row(y),
+                               static_cast<CtvImageT<CtvColor>&>(*plain).Row(y) + plain->GetWidth(),
+                               static_cast<CtvImageT<CtvColor>&>(*asked).Row(y),
+                               [](const CtvColor& a, const CtvColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }))
+            << "row " << y;
+    for (int goOn = 0; goOn < always.asked; ++goOn) {
+        Countdown stop(goOn);
+        EXPECT_EQ(std::unique_ptr<CtvImage>(CropAndSharpen(image, &mask, true, cropped, factorX, factorY, &stop)), nullptr)
+            << "stopped at question " << goOn + 1;
+    }
 }
 
 }  // namespace

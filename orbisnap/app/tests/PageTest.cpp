@@ -3,6 +3,7 @@
 #include "WizardFixture.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 
 #include "app/CstimDoc.h"
@@ -152,9 +153,9 @@ TEST_F(Pages, HelpContentsOpensTheStoredHelpAndAboutIsAlwaysThere)
         const char* language;  // null: unset
         std::string opened;
     };
-    const std::string folder = win::ToWindowsPath(program.PosixPath()) + "\\";
+    // A page of the program's folder reaches the viewer as its file address.
     const Case cases[] = {
-        {"manual.html", nullptr, folder + "manual.html"},
+        {"manual.html", nullptr, "file://" + program.Posix("manual.html")},
         {"http://h/help?lang=", nullptr, "http://h/help?lang=en"},
         {"http://h/help", "fr", "http://h/help"},
     };
@@ -178,6 +179,42 @@ TEST_F(Pages, HelpContentsOpensTheStoredHelpAndAboutIsAlwaysThere)
     DeleteRegistryValue(RegistryValue::kHelp);
     RunWizard([&] { driver.Click(PageButton(1, Page(1)->GetHelpButtonId())); });
     EXPECT_EQ(driver.PopupMenus().back().items, (std::vector<std::string>{"About..."}));
+}
+
+// With nothing to show the guide, Help > Contents and F1 say so in a box that names the guide's
+// file, where they showed nothing (or named a help file that never was).
+TEST_F(Pages, WithoutAViewerContentsAndF1SayTheGuideCannotBeShownAndWhereItIs)
+{
+    std::ofstream(program.Posix("manual.html")) << "<html></html>";
+    WriteRegistryString(RegistryValue::kHelp, "manual.html");
+    const std::string told = "No viewer could be started to show the help file " +
+                             win::ToWindowsPath(program.PosixPath()) + "\\manual.html.";
+    struct Case {
+        const char* how;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"Help > Contents",
+         [&] {
+             driver.ChooseMenuItem(CstimPage::kContentsCommand);
+             driver.Click(PageButton(1, Page(1)->GetHelpButtonId()));
+         }},
+        {"F1",
+         [&] {
+             ::SetFocus(Wizard()->GetSafeHwnd());
+             driver.PressKey(VK_F1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        win::ShellRequestRecorder shell;
+        shell.answer = false;  // no viewer starts
+        driver.Then(c.ask);
+        driver.AnswerMessageBox(IDOK, told);
+        RunWizard([] {});
+        EXPECT_EQ(shell.requests.size(), 1u);
+        Restart();
+    }
 }
 
 TEST_F(Pages, GotoLoadPageFollowsTheProjectType)

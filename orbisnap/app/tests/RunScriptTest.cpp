@@ -502,7 +502,8 @@ TEST_P(RunScript, TheProgressPageShowsAndMovesWhileTheWizardStitches)
 }
 
 // Installed as a person installs it and started from its menu entry's command: Help offers
-// Contents, which opens the user guide installed with the program through the desktop's opener.
+// Contents, which opens the user guide installed with the program through the desktop's opener;
+// when the opener finds no viewer, a box says so and names the guide.
 TEST_P(RunScript, TheInstalledProgramsHelpContentsOpensItsGuide)
 {
     win::TemporaryFolder prefix, opener;
@@ -512,11 +513,14 @@ TEST_P(RunScript, TheInstalledProgramsHelpContentsOpensItsGuide)
     ASSERT_EQ(install.status, 0) << install.output;
     const std::string guide = prefix.Posix("share/doc/orbisnap/guide.html");
     EXPECT_EQ(test_support::RunCommand("xmllint --html --noout '" + guide + "' 2>&1").status, 0) << guide;
-    // The desktop's opener, as a script that notes what it was asked to open.
+    // The desktop's opener, as a script that notes what it was asked to open and then ends with
+    // the status the test leaves beside it (3: it found no application, as on a desktop without
+    // a web browser).
     const std::string opened = opener.Posix("opened");
+    const std::string status = opener.Posix("status");
     {
         std::ofstream script(opener.Posix("xdg-open"));
-        script << "#!/bin/sh\necho \"$@\" >> '" << opened << "'\n";
+        script << "#!/bin/sh\necho \"$@\" >> '" << opened << "'\nexit $(cat '" << status << "' 2>/dev/null || echo 0)\n";
     }
     ASSERT_EQ(::chmod(opener.Posix("xdg-open").c_str(), 0755), 0);
     Start(m_work.Posix("out.bmp"), prefix.Posix("bin/run-orbisnap"), opener.PosixPath());
@@ -533,7 +537,23 @@ TEST_P(RunScript, TheInstalledProgramsHelpContentsOpensItsGuide)
         std::ifstream in(opened);
         std::getline(in, asked);
     }
-    EXPECT_EQ(asked, std::filesystem::canonical(guide).string());
+    EXPECT_EQ(asked, "file://" + std::filesystem::canonical(guide).string());
+
+    std::ofstream(status) << "3\n";
+    // The Help button again, once the first menu has gone: on a bare display its window may
+    // still be there for a moment, and a click made meanwhile closes it rather than the button.
+    for (int i = 0; i < 50 && !X("xdotool search --onlyvisible --name '^$' 2>/dev/null").output.empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Click(wizard, 113, 464);  // Help
+    EXPECT_TRUE(WaitForWindows("^$", 1)) << "no menu opened";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(X("xdotool key Down Return").status, 0);
+    const std::string box = WaitForWindow("Help", 30);
+    ASSERT_FALSE(box.empty()) << "no box said that the guide could not be shown";
+    Screenshot("help-no-viewer");
+    EXPECT_EQ(X("xdotool key --window " + box + " Return").status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Click(wizard, 39, 464);  // Quit
     EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2)) << "no question about quitting";
     EXPECT_EQ(X("xdotool key Return").status, 0);

@@ -1,28 +1,39 @@
-// Runs of "Process >" on real photographs that fail or are stopped: the warning for a set that does
-// not assemble, Cancel answered No and Yes, Quit while the stitch runs, the mosaic's neighbour
-// links reaching the stitch, and a render of the output page cancelled.
+// Runs of "Process >" on real photographs that fail, are stopped or leave one out: the warning for
+// a set that does not assemble, a photograph left out named and marked, Cancel answered No and
+// Yes, Quit while the stitch runs, the mosaic's neighbour links reaching the stitch, and a render of
+// the output page cancelled.
 #include "WizardFixture.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/CstimDoc.h"
 #include "app/CstimImageSlot.h"
+#include "app/CstimImageStrip.h"
 #include "app/CstimPageLoad.h"
 #include "app/CstimPageLoadMultiBand.h"
 #include "app/CstimPageProgress.h"
+#include "app/CstimPagePublish.h"
 #include "app/CstimPageSave.h"
 #include "core/CtvDatabase.h"
+#include "core/CtvShot.h"
 #include "core/CtvStitch.h"
 #include "core/CtvSubscriber.h"
+#include "core/Paths.h"
 #include "kernel/CtvProgressNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
 #include "mosaic/MosaicNotifierFamilies.h"
+#include "widgets/CtwExtendedStatic.h"
 #include "widgets/CtwProgressCtrl.h"
 #include "win/WinPath.h"
 #include "win/WinWindow.h"
@@ -41,6 +52,7 @@ public:
     {
         Subscribe(kAutoStitchNotifierFamily);
         Subscribe(kProgressNotifierFamily);
+        Subscribe(kRenderNotifierFamily);
     }
     void Notify(const CtvNotifier& notifier) override
     {
@@ -143,6 +155,95 @@ TEST_F(StitchRun, AnUnrelatedSetWarnsAndReturnsToTheLoadPageWithItsImages)
         EXPECT_FALSE(Progress()->IsShown());
     });
     Run();
+}
+
+// A set with a photograph taken elsewhere: the panorama is made of the others, the review page
+// names the one left out, the saved project holds only the placed ones, and back on the load page
+// its thumbnail is marked.
+TEST_F(StitchRun, APhotographLeftOutIsNamedAndMarked)
+{
+    const std::string stray = MakePicture("elsewhere.jpg", "-seed 3 plasma:");
+    const std::string project = work.Posix("pano.tvs");
+    int strayId = 0;
+    std::vector<std::string> turn = {stray};
+    for (int view = 1; view <= 12; ++view)
+        turn.push_back(View(view));
+    LoadOnPanoramaPage(turn);
+    ClickProcess();
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 5);
+        for (auto shots = Kernel().GetDatabase().GetShotIterator(); !shots.IsAtEnd(); shots.Next())
+            if (GetFileName(shots.Get()->GetImageFile()).ToStdString() == "elsewhere.jpg")
+                strayId = shots.GetId();
+        ASSERT_NE(strayId, 0);
+        EXPECT_EQ(StitchedCount(), 12);
+        CtwExtendedStatic* text = dynamic_cast<CstimPagePublish*>(Page(5))->GetLeftOutText();
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->IsShown());
+        EXPECT_EQ(text->GetText().ToStdString(),
+                  "The photograph elsewhere.jpg could not be placed and is not in the panorama.");
+        // Its whole text within its place, beside the tool buttons.
+        CtvRect client;
+        text->GetClientRect(client);
+        EXPECT_LE(text->GetContentHeight(), client.Height());
+        const CstimImageStrip* strip = dynamic_cast<CstimPageLoad*>(Page(2))->GetStrip();
+        for (auto shots = Kernel().GetDatabase().GetShotIterator(); !shots.IsAtEnd(); shots.Next())
+            EXPECT_EQ(strip->IsLeftOut(shots.GetId()), shots.GetId() == strayId) << shots.GetId();
+    });
+    ClickButton([] { return CstimPagePublish::kNextId; });
+    ClickButton([] { return CstimPageSave::kExportId; });
+    driver.AnswerFileDialog({project});
+    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    // Back to the load page with the same photographs: the one left out shows its mark.
+    ClickButton([] { return CstimPageSave::kNewId; });
+    driver.AnswerMessageBox(IDYES, std::string("Do you want to keep the same images and restart the process?"));
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 2);
+        CstimImageStrip* strip = dynamic_cast<CstimPageLoad*>(Page(2))->GetStrip();
+        ::RedrawWindow(strip->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const win::Surface shown = driver.Capture(strip->GetSafeHwnd());
+        for (auto shots = Kernel().GetDatabase().GetShotIterator(); !shots.IsAtEnd(); shots.Next()) {
+            CtvRect rect;
+            ASSERT_TRUE(strip->GetThumbnailRect(shots.GetId(), rect));
+            const CtvPoint origin = strip->ClientToContent(CtvPoint(0, 0));
+            int red = 0;
+            for (int y = std::max(0, rect.top - origin.y); y < std::min(shown.Height(), rect.bottom - origin.y); ++y)
+                for (int x = std::max(0, rect.left - origin.x); x < std::min(shown.Width(), rect.right - origin.x); ++x) {
+                    const uint32_t p = shown.Row(y)[x];
+                    red += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 40 && (p & 0xFF) < 40;
+                }
+            if (shots.GetId() == strayId)
+                EXPECT_GT(red, 100) << "the photograph left out is not marked";
+            else
+                EXPECT_LT(red, 20) << "a placed photograph is marked: " << shots.GetId();
+        }
+    });
+    // Reset: the project and its marks go.
+    ClickButton([] { return CstimPageLoad::kResetId; });
+    driver.AnswerMessageBox(IDYES, std::string("Are you sure you want to reset the project?"));
+    driver.Then([&] { EXPECT_FALSE(dynamic_cast<CstimPageLoad*>(Page(2))->GetStrip()->IsLeftOut(strayId)); });
+    Run();
+    // The saved project keeps every photograph loaded, as it always has; its panorama lists the
+    // twelve placed ones ("2-13" style ranges of shot numbers), without the one left out.
+    std::ifstream file(project);
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t strayImage = saved.find("img=\"elsewhere.jpg\"");
+    ASSERT_NE(strayImage, std::string::npos);
+    const size_t strayShot = saved.rfind("<SHOT i=\"", strayImage);
+    ASSERT_NE(strayShot, std::string::npos);
+    std::smatch placed;
+    ASSERT_TRUE(std::regex_search(saved, placed, std::regex(R"re(<MOSAIC [^>]*sl="([-0-9,]+)")re")));
+    std::set<int> listed;
+    std::stringstream ranges(placed[1].str());
+    for (std::string range; std::getline(ranges, range, ',');) {
+        const size_t dash = range.find('-');
+        const int first = std::stoi(range.substr(0, dash));
+        const int last = dash == std::string::npos ? first : std::stoi(range.substr(dash + 1));
+        for (int shot = first; shot <= last; ++shot)
+            listed.insert(shot);
+    }
+    EXPECT_EQ(listed.size(), 12u) << placed[1];
+    EXPECT_FALSE(listed.contains(std::stoi(saved.substr(strayShot + 9, 12)))) << placed[1];
 }
 
 TEST_F(StitchRun, CancelAnsweredNoGoesOnToTheReviewPage)
@@ -334,6 +435,46 @@ TEST_F(StitchRun, ACancelledRenderOnTheOutputPageLeavesNoImageAndSaveRearms)
     Run();
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(driver.CommonDialogs().empty());  // nothing to save, so no file is asked for
+}
+
+// A Cancel clicked once the render has given its picture, as it makes its last steps, is still a
+// Cancel: the question comes, Yes keeps no picture and opens no file dialog; No keeps the picture
+// and the save goes on.
+TEST_F(StitchRun, ACancelClickedAsARenderOfTheOutputPageEndsIsAsked)
+{
+    LoadOnPanoramaPage(TwoViews());
+    ClickProcess();
+    driver.Then([] {
+        ASSERT_EQ(CurrentPage(), 5);
+        Page(5)->GotoPage(6);
+    });
+    int renders = 0;
+    Watch([&](const CtvNotifier& notifier) {
+        // After the page has taken the picture: the click waits in the queue for the render's end.
+        if (CstimApp::GetRenderPhase() == 2 && notifier.GetFamily() == kRenderNotifierFamily) {
+            ++renders;
+            driver.Click(PageButton(6, CstimPageSave::kSaveId));
+        }
+    });
+    auto output = [] { return dynamic_cast<CstimPageSave*>(Page(6)); };
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerMessageBox(IDYES, std::string(kCancelQuestion));
+    driver.Then([&] {
+        EXPECT_EQ(renders, 1);
+        EXPECT_EQ(output()->GetWebImage(), nullptr);
+        EXPECT_TRUE(driver.CommonDialogs().empty()) << "a file dialog opened after the cancel";
+        EXPECT_EQ(driver.Inspect(PageButton(6, CstimPageSave::kSaveId)).text, "Save");
+    });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerMessageBox(IDNO, std::string(kCancelQuestion));
+    driver.AnswerFileDialog({work.Posix("web.jpg")});
+    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.Then([&] {
+        EXPECT_EQ(renders, 2);
+        EXPECT_NE(output()->GetWebImage(), nullptr);
+    });
+    Run();
+    EXPECT_TRUE(std::filesystem::exists(work.Posix("web.jpg")));
 }
 
 TEST_F(StitchRun, TheRenderingBarFollowsTheRenderOfTheOutputPage)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "stitch/CstAutoCrop.h"
+#include "stitch/CtvComputationProgress_Itf.h"
 #include "image/CtvImageT.h"
 
 namespace {
@@ -32,6 +34,39 @@ TEST(CstAutoCrop, FullyCoveredMaskGivesTheWholeImageByEveryStrategy)
         EXPECT_TRUE(SameRect(GrowValidRectangle(mask, strategy, kDefaultStart), 0, 0, 300, 200)) << strategy;
     EXPECT_TRUE(SameRect(CstAutoCrop(mask, kDefaultStart), 0, 0, 300, 200));
     EXPECT_TRUE(SameRect(GrowValidRectangle(mask, 3, kDefaultStart), 0, 0, 0, 0));
+}
+
+// A caller that may stop the work is asked before each shape; a stop gives the empty rectangle,
+// and going on gives the rectangle found without asking.
+TEST(CstAutoCrop, AStopAskedBeforeEachShapeGivesTheEmptyRectangle)
+{
+    class Countdown : public CtvComputationProgress_Itf {
+    public:
+        explicit Countdown(int answers) : m_answers(answers) {}
+        bool Continue() override
+        {
+            ++asked;
+            return m_answers-- > 0;
+        }
+        void Advance(int) override {}
+        void BeginPhase(int) override {}
+        void EndPhase() override {}
+        int asked = 0;
+
+    private:
+        int m_answers;
+    };
+    const Gray8 mask = MaskOf(200, 100, [](int x, int y) { return x < 60 || x >= 140 || y < 30 || y >= 70; });
+    const CtvRect whole = CstAutoCrop(mask, kDefaultStart);
+    for (int goOn = 0; goOn <= 3; ++goOn) {
+        Countdown progress(goOn);
+        const CtvRect r = CstAutoCrop(mask, kDefaultStart, &progress);
+        EXPECT_EQ(progress.asked, std::min(goOn + 1, 3)) << goOn;
+        if (goOn < 3)
+            EXPECT_TRUE(SameRect(r, 0, 0, 0, 0)) << goOn;
+        else
+            EXPECT_TRUE(SameRect(r, whole.left, whole.top, whole.right, whole.bottom));
+    }
 }
 
 TEST(CstAutoCrop, UncoveredCentreLeavesTheStartToTheFirstCoveredRuns)

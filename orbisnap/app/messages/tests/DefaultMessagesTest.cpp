@@ -42,11 +42,11 @@ protected:
     }
 };
 
-TEST_F(DefaultMessages, TheTableHoldsFiveHundredAndFourIds)
+TEST_F(DefaultMessages, TheTableHoldsFiveHundredAndFourIdsAndTwoGainedSince)
 {
     int count = 0;
     ForEachBuiltInText([&](int, const char*) { ++count; });
-    EXPECT_EQ(count, 504);
+    EXPECT_EQ(count, 504 + 2);
 }
 
 TEST_F(DefaultMessages, TheTableIsCompleteOnlyWhenEveryIdIsPresent)
@@ -65,6 +65,13 @@ TEST_F(DefaultMessages, TheTableIsCompleteOnlyWhenEveryIdIsPresent)
         EXPECT_FALSE(IsMessageTableComplete()) << id;
         Server().Add(id, CtvString(""));
         EXPECT_TRUE(IsMessageTableComplete()) << "an empty text counts as present: " << id;
+    }
+
+    // The texts gained since: a message file made before them need not hold them.
+    for (int id : {20004017, 20004018}) {
+        ASSERT_NE(GetDefaultMessage(id), nullptr) << id;
+        RegisterAllBut(id);
+        EXPECT_TRUE(IsMessageTableComplete()) << id;
     }
 
     // 4000023 is a gap of the shot block: no text is expected for it.

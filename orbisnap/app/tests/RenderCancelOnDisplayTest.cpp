@@ -1,0 +1,140 @@
+// The output page on an X server of the test's own, bare and under a window manager: Cancel
+// clicked by xdotool once the print render has drawn its picture, while the page crops and
+// sharpens it (the last fifth of the render's time), is taken as Cancel, with its question, at
+// once; on Yes no file is asked for and none written.
+#include "WizardFixture.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "VirtualDisplay.h"
+#include "app/CstimDoc.h"
+#include "app/CstimPageLoad.h"
+#include "app/CstimPageSave.h"
+#include "core/CtvDataControl.h"
+#include "core/CtvSubscriber.h"
+#include "mosaic/MosaicNotifierFamilies.h"
+#include "win/WinPath.h"
+#include "win/WinTime.h"
+#include "win/WinWindow.h"
+#include "win/X11Presenter.h"
+
+namespace wizard_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using x11test::Desktop;
+using x11test::VirtualDisplay;
+
+// The page asks whether to go on between the bands it sharpens; a band of these views takes
+// milliseconds, a loaded test machine adds more.
+constexpr double kLongestSharpenAnswerSeconds = 0.5;
+constexpr int kFullPrintScale = 0;  // the print scale's index of 100 %
+
+// Hears the render's picture before the wizard's pages do: it subscribes before the wizard makes
+// them, and the oldest subscriber hears first. `rendered` is called once, for the print's picture.
+class PictureWatch : public CtvSubscriber {
+public:
+    PictureWatch() { Subscribe(kRenderNotifierFamily); }
+    void Notify(const CtvNotifier&) override
+    {
+        if (CstimApp::GetRenderPhase() == 2 && !fired && rendered) {
+            fired = true;
+            rendered();
+        }
+    }
+    std::function<void()> rendered;
+    bool fired = false;
+};
+
+class RenderCancelOnDisplay : public WizardFixture, public ::testing::WithParamInterface<Desktop> {
+protected:
+    void SetUp() override
+    {
+        if (!VirtualDisplay::Installed(GetParam()))
+            GTEST_SKIP() << "Xvfb or the window manager is not installed (scripts/setup installs them)";
+        if (!x11test::HasProgram("xdotool"))
+            GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+        m_display = &VirtualDisplay::Shared(GetParam());
+        ASSERT_TRUE(m_display->Running()) << "Xvfb did not start";
+        ASSERT_TRUE(m_presenter.Open(m_display->Name().c_str())) << m_presenter.Error();
+        // A person's time: the click, the render and the question by the real clock.
+        win::SetMonotonicClock(nullptr);
+    }
+    void TearDown() override
+    {
+        m_presenter.Close();
+        VirtualDisplay::StopShared();
+    }
+
+    // A click of the pointer on the X server, at the middle of a window.
+    void ClickOnDisplay(HWND window)
+    {
+        RECT r{};
+        ::GetWindowRect(window, &r);
+        const std::string command = "DISPLAY=" + m_display->Name() + " xdotool mousemove " +
+            std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2) + " click 1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    const VirtualDisplay* m_display = nullptr;
+    win::X11Presenter m_presenter;
+};
+
+TEST_P(RenderCancelOnDisplay, CancelAsThePrintIsSharpenedAsksAtOnceAndSavesNothing)
+{
+    PictureWatch watch;
+    Clock::time_point clicked, asked;
+    watch.rendered = [&] {
+        ClickOnDisplay(PageButton(6, CstimPageSave::kSaveId));  // it reads "Cancel" meanwhile
+        clicked = Clock::now();
+    };
+    driver.Then([] {
+        Page(1)->GotoPage(2);
+        std::vector<CtvString> paths;
+        for (const char* name : {"view01.jpg", "view02.jpg"})
+            paths.emplace_back(win::ToWindowsPath(std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) +
+                                                  "/testdata/orbisnap/views/" + name));
+        dynamic_cast<CstimPageLoad*>(Page(2))->LoadFiles(paths);
+        dynamic_cast<CstimPageLoad*>(Page(2))->UpdateButtons();
+    });
+    ClickButton([] { return CstimPageLoad::kProcessId; });
+    driver.Then([] {
+        ASSERT_EQ(CurrentPage(), 5);
+        Page(5)->GotoPage(6);
+        CstimDoc* document = CstimApp::GetDocument();
+        document->SetRenderResolution(CstimDoc::kPrint);
+        CtvDataControl scale;
+        scale.SetData(CstimDoc::kPrintScaleId, 0, 0, 0);
+        scale.SetInt(kFullPrintScale);
+        document->GetKernel().Submit(&scale);
+    });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerMessageBox(IDYES);  // render the print now?
+    driver.Then([&] { asked = Clock::now(); });
+    driver.AnswerMessageBox(IDYES, std::string(kCancelQuestion));
+    driver.Then([this] {
+        ASSERT_EQ(CurrentPage(), 6);
+        EXPECT_EQ(dynamic_cast<CstimPageSave*>(Page(6))->GetPrintImage(), nullptr);
+        EXPECT_EQ(driver.Inspect(PageButton(6, CstimPageSave::kSaveId)).text, "Save");
+    });
+    QuitWizard();
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+
+    ASSERT_TRUE(watch.fired) << "the print was never rendered";
+    const double seconds = std::chrono::duration<double>(asked - clicked).count();
+    EXPECT_LT(seconds, kLongestSharpenAnswerSeconds) << "the question came " << seconds << " s after the click";
+    EXPECT_TRUE(driver.CommonDialogs().empty()) << "a file dialog opened after the cancel";
+    for (const auto& entry : std::filesystem::directory_iterator(work.PosixPath()))
+        EXPECT_NE(entry.path().extension(), ".jpg") << "a print was written: " << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(On, RenderCancelOnDisplay, ::testing::Values(Desktop::Bare, Desktop::Openbox),
+                         [](const auto& info) { return std::string(x11test::NameOf(info.param)); });
+
+}  // namespace
+}  // namespace wizard_test
