@@ -16,9 +16,11 @@ namespace fliesen {
 constexpr float kPlanLargestValue = 1e6f;
 // The widest joint an area takes, in cm, as the settings and the area dialog allow.
 constexpr float kLargestJointWidth = 100;
+// Every list of a plan (elements, areas, guide lines, tile ids, pieces, points) has a u16 count.
+constexpr size_t kPlanLargestCount = 0xFFFF;
 // An outline's or piece's point count is a u16 in a plan; an outline keeps room for its closing
 // point.
-constexpr size_t kPlanLargestPointCount = 0xFFFF;
+constexpr size_t kPlanLargestPointCount = kPlanLargestCount;
 
 // A coordinate, origin or angle a plan holds: finite and within kPlanLargestValue.
 inline bool IsPlanValue(float value) { return std::isfinite(value) && std::fabs(value) <= kPlanLargestValue; }

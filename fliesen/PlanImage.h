@@ -92,7 +92,8 @@ struct PlanArticleText {
 bool ReadPlanImage(const uint8_t* data, size_t size, PlanContent& content, std::string* why = nullptr);
 
 // Writes the image of `content` (elements in order; each followed by its areas and guide lines).
-std::vector<uint8_t> WritePlanImage(const PlanContent& content);
+// Empty, with the reason in *why, when a list of it is longer than its count can say.
+std::vector<uint8_t> WritePlanImage(const PlanContent& content, std::string* why = nullptr);
 
 // The element whose id equals and whose key's low 16 bits equal; null when none.
 const PlanElement* FindPlanElement(const PlanContent& content, uint32_t id, uint32_t key);

@@ -1,6 +1,7 @@
 // Writing a plan image into one growing buffer. Every offset is taken from the buffer's start and
 // written into the buffer after the block it names exists, so growth never leaves a stale address.
 #include <algorithm>
+#include <string>
 
 #include "fliesen/PlanImage.h"
 #include "win/ByteOrder.h"
@@ -37,10 +38,10 @@ public:
         U32At(at, value);
         return at;
     }
-    // A u16 count and the points; counts beyond 16 bits are cut, as the format cannot hold them.
+    // A u16 count and the points (the count checked beforehand).
     uint32_t Points(const std::vector<PointF>& points)
     {
-        const uint16_t count = static_cast<uint16_t>(std::min<size_t>(points.size(), 0xFFFF));
+        const uint16_t count = static_cast<uint16_t>(points.size());
         const uint32_t at = U16(count);
         const uint32_t first = Grow(size_t{count} * 8);
         for (uint32_t i = 0; i < count; ++i) {
@@ -62,10 +63,10 @@ private:
 uint32_t WriteArea(ImageBuffer& out, const PlanArea& area)
 {
     const uint32_t outlineAt = out.Points(area.outline);
-    const uint32_t tileIdsAt = out.U16(static_cast<uint16_t>(std::min<size_t>(area.tileIds.size(), 0xFFFF)));
-    for (size_t i = 0; i < area.tileIds.size() && i < 0xFFFF; ++i)
-        out.U32(area.tileIds[i]);
-    const uint16_t pieceCount = static_cast<uint16_t>(std::min<size_t>(area.pieces.size(), 0xFFFF));
+    const uint32_t tileIdsAt = out.U16(static_cast<uint16_t>(area.tileIds.size()));
+    for (uint32_t id : area.tileIds)
+        out.U32(id);
+    const uint16_t pieceCount = static_cast<uint16_t>(area.pieces.size());
     const uint32_t piecesAt = out.U16(pieceCount);
     const uint32_t pieceSlots = out.Grow(size_t{pieceCount} * 4);
     for (uint32_t i = 0; i < pieceCount; ++i)
@@ -90,7 +91,7 @@ uint32_t WriteArea(ImageBuffer& out, const PlanArea& area)
 
 uint32_t WriteElement(ImageBuffer& out, const PlanElement& element)
 {
-    const uint16_t areaCount = static_cast<uint16_t>(std::min<size_t>(element.areas.size(), 0xFFFF));
+    const uint16_t areaCount = static_cast<uint16_t>(element.areas.size());
     const uint32_t at = out.Grow(kPlanElementRecordSize + size_t{std::max<uint16_t>(areaCount, 1)} * 4);
     out.U32At(at, element.id);
     out.U32At(at + 4, element.key);
@@ -102,7 +103,7 @@ uint32_t WriteElement(ImageBuffer& out, const PlanElement& element)
     for (uint32_t i = 0; i < areaCount; ++i)
         out.U32At(at + kPlanElementRecordSize + i * 4, WriteArea(out, element.areas[i]));
 
-    const uint16_t lineCount = static_cast<uint16_t>(std::min<size_t>(element.guideLines.size(), 0xFFFF));
+    const uint16_t lineCount = static_cast<uint16_t>(element.guideLines.size());
     const uint32_t linesAt = out.U16(lineCount);
     for (uint32_t i = 0; i < lineCount; ++i) {
         const PlanGuideLine& g = element.guideLines[i];
@@ -119,13 +120,49 @@ uint32_t WriteElement(ImageBuffer& out, const PlanElement& element)
     return at;
 }
 
+// The first list of `content` longer than the image's 16-bit count can say, as a reason; empty
+// when every list fits. Cutting such a list would write a plan that opens without the rest.
+std::string ListBeyondImage(const PlanContent& content)
+{
+    std::string why;
+    auto fits = [&why](size_t size, const char* what) {
+        if (size <= kPlanLargestCount)
+            return true;
+        why = std::string(what) + " than an image holds (" + std::to_string(size) + ", at most " +
+              std::to_string(kPlanLargestCount) + ")";
+        return false;
+    };
+    if (!fits(content.elements.size(), "the plan has more elements"))
+        return why;
+    for (const PlanElement& element : content.elements) {
+        if (!fits(element.areas.size(), "an element has more areas") ||
+            !fits(element.guideLines.size(), "an element has more guide lines"))
+            return why;
+        for (const PlanArea& area : element.areas) {
+            if (!fits(area.outline.size(), "an area's outline has more points") ||
+                !fits(area.tileIds.size(), "an area has more tile ids") ||
+                !fits(area.pieces.size(), "an area has more pieces"))
+                return why;
+            for (const std::vector<PointF>& piece : area.pieces)
+                if (!fits(piece.size(), "a piece has more points"))
+                    return why;
+        }
+    }
+    return why;
+}
+
 }  // namespace
 
-std::vector<uint8_t> WritePlanImage(const PlanContent& content)
+std::vector<uint8_t> WritePlanImage(const PlanContent& content, std::string* why)
 {
+    if (std::string beyond = ListBeyondImage(content); !beyond.empty()) {
+        if (why)
+            *why = std::move(beyond);
+        return {};
+    }
     ImageBuffer out;
     out.Grow(kPlanHeaderSize);  // its fields are written once the blocks they name exist
-    const uint16_t count = static_cast<uint16_t>(std::min<size_t>(content.elements.size(), 0xFFFF));
+    const uint16_t count = static_cast<uint16_t>(content.elements.size());
     const uint32_t tableAt = out.U16(count);
     const uint32_t slots = out.Grow(size_t{count} * 4);
     for (uint32_t i = 0; i < count; ++i)

@@ -147,10 +147,10 @@ PlanContent CurrentElementPlan()
 
 std::vector<uint8_t> WriteCheckedPlanImage(const PlanContent& content)
 {
-    std::vector<uint8_t> image = WritePlanImage(content);
-    PlanContent readBack;
     std::string why;
-    if (!ReadPlanImage(image.data(), image.size(), readBack, &why)) {
+    std::vector<uint8_t> image = WritePlanImage(content, &why);
+    PlanContent readBack;
+    if (image.empty() || !ReadPlanImage(image.data(), image.size(), readBack, &why)) {
         DebugTrace("a plan that would not open again is not written: %s\n", why.c_str());
         image.clear();
     }

@@ -640,5 +640,78 @@ TEST_F(PlanTest, AnImageThatRepeatsItsRecordsIsRefused)
     EXPECT_NE(why.find("over and over"), std::string::npos) << why;
 }
 
+// A list longer than its 16-bit count can say is refused whole, with what it is: cut, it wrote a
+// plan that opened without the rest, so the element applied last to a building whose plan was
+// full was dropped while the engine answered that it was taken.
+TEST_F(PlanTest, ListsLongerThanTheirCountCanSayAreRefusedNotCut)
+{
+    constexpr size_t kOver = kPlanLargestCount + 1;
+    PlanContent base;
+    base.elements.resize(1);
+    PlanArea area;
+    area.outline = Rect(0, 0, 1, 1);
+    area.tileIds = {kArticle};
+    area.pieces = {{{0, 0}, {1, 0}, {1, 1}}};
+    base.elements[0].areas = {area};
+    base.elements[0].guideLines.resize(1);
+    struct Case {
+        const char* reason;  // a part of the refusal's text
+        void (*lengthen)(PlanElement& element, PlanArea& area);
+    };
+    const Case cases[] = {
+        {"more areas", [](PlanElement& e, PlanArea&) { e.areas.resize(kOver, e.areas[0]); }},
+        {"more guide lines", [](PlanElement& e, PlanArea&) { e.guideLines.resize(kOver); }},
+        {"outline has more points", [](PlanElement&, PlanArea& a) { a.outline.resize(kOver, a.outline[0]); }},
+        {"more tile ids", [](PlanElement&, PlanArea& a) { a.tileIds.resize(kOver, kArticle); }},
+        {"more pieces", [](PlanElement&, PlanArea& a) { a.pieces.resize(kOver, a.pieces[0]); }},
+        {"piece has more points", [](PlanElement&, PlanArea& a) { a.pieces[0].resize(kOver + 2, PointF{}); }},
+    };
+    for (const Case& c : cases) {
+        PlanContent plan = base;
+        PlanElement& element = plan.elements[0];
+        c.lengthen(element, element.areas[0]);
+        std::string why;
+        EXPECT_TRUE(WritePlanImage(plan, &why).empty()) << c.reason;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        EXPECT_NE(why.find("65535"), std::string::npos) << why;
+    }
+
+    // A building whose plan holds as many elements as an image can: written and read back whole.
+    PlanContent full;
+    full.elements.resize(kPlanLargestCount);
+    for (size_t i = 0; i < full.elements.size(); ++i) {
+        full.elements[i].id = static_cast<uint32_t>(100 + i);
+        full.elements[i].key = kFloor;
+    }
+    const std::vector<uint8_t> image = WritePlanImage(full);
+    PlanContent read;
+    ASSERT_TRUE(ReadPlanImage(image.data(), image.size(), read));
+    EXPECT_EQ(read.elements.size(), kPlanLargestCount);
+    full.elements.emplace_back();
+    std::string why;
+    EXPECT_TRUE(WritePlanImage(full, &why).empty());
+    EXPECT_NE(why.find("more elements"), std::string::npos) << why;
+
+    // One more element applied to it is refused, and the building keeps its plan; an element it
+    // holds is replaced as ever.
+    Engine().planImage = image;
+    AddArticle();
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    AddTiledArea(1, 0.5f, 2, 1.5f);
+    SetLastError(0);
+    EXPECT_EQ(UpdateFP(1), 0);
+    EXPECT_EQ(GetLastError(), kPlanBeyondLimits);
+    EXPECT_EQ(IsDirty(), 1) << "the changes are not taken as saved";
+    EXPECT_EQ(Engine().planImage, image);
+    EXPECT_EQ(fwSaveFliesenplan(folder.Windows("wall.hfp").c_str()), 1) << "the element's own plan fits";
+    StartElement(100, kFloor, 0, 0, 4, 2.5f);
+    AddTiledArea(1, 0.5f, 2, 1.5f);
+    ASSERT_EQ(UpdateFP(1), 1);
+    ASSERT_TRUE(ReadCurrentPlan(read));
+    EXPECT_EQ(read.elements.size(), kPlanLargestCount);
+    EXPECT_EQ(read.elements.back().id, 100u);
+    EXPECT_FALSE(read.elements.back().areas.empty());
+}
+
 }  // namespace
 }  // namespace fliesen::testing

@@ -23,6 +23,7 @@
 #include "mfc/CWinApp.h"
 #include "testsupport/OutputFolder.h"
 #include "tools/TileCatalogue.h"
+#include "win/ByteOrder.h"
 #include "win/PngWriter.h"
 #include "win/Surface.h"
 #include "win/WinHelp.h"
@@ -658,6 +659,71 @@ TEST_F(EditorTest, SavingFromTheClosePromptKeepsTheEditorOpenAndTheNextCloseAppl
     Close();
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_EQ(Forms().askSaveCalls, 1);
+    EXPECT_EQ(LiveSurfaces(), 2u);
+}
+
+// A building whose tile plan already holds as many elements as a plan can: applying the wall's
+// first tiles would add one more. The engine refuses, the editor says so and stays open with the
+// tiles; once the building's plan has room, the next close applies them.
+TEST_F(EditorTest, ApplyingThatTheEngineRefusesIsToldAndTheEditorKeepsItsEdits)
+{
+    constexpr uint32_t kLargestCount = 0xFFFF;
+    // A plan of `count` elements without areas (ids from 100000), as the host hands a building's
+    // plan over on loading: the header, the element table, each element's record with its one
+    // empty area slot and its empty guide-line block, and the empty string table.
+    auto loadBuildingPlan = [&](uint32_t count) {
+        constexpr uint32_t kHeader = 114, kElement = 70 + 4 + 2;
+        const uint32_t tableAt = kHeader, firstElement = tableAt + 2 + count * 4;
+        const uint32_t stringsAt = firstElement + count * kElement;
+        std::string image(stringsAt + 4, '\0');
+        auto bytes = reinterpret_cast<unsigned char*>(image.data());
+        image.replace(0, 4, "VQFE");
+        win::WriteLittleEndian32(bytes + 4, static_cast<uint32_t>(image.size()));
+        win::WriteLittleEndian16(bytes + 8, 1);
+        win::WriteLittleEndian32(bytes + 10, tableAt);
+        win::WriteLittleEndian32(bytes + 14, stringsAt);
+        win::WriteLittleEndian16(bytes + tableAt, static_cast<uint16_t>(count));
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t at = firstElement + i * kElement;
+            win::WriteLittleEndian32(bytes + tableAt + 2 + i * 4, at);
+            win::WriteLittleEndian32(bytes + at, 100000 + i);
+            win::WriteLittleEndian32(bytes + at + 4, kKeyFloor);
+            win::WriteLittleEndian32(bytes + at + 24, at + 74);
+        }
+        std::ofstream(Folder("building.hfp"), std::ios::binary) << image;
+        ASSERT_NE(Zudedor().TransferFliesenplanInFile(WindowsFolder("building.hfp").c_str(), 1), 0);
+        Zudedor().FreeLastLoadedPlan();
+        std::filesystem::remove(Folder("building.hfp"));
+    };
+    ASSERT_TRUE(Start());
+    loadBuildingPlan(kLargestCount);
+    FSpiegel* editor = OpenOnWall();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(zudedor_host::DragTile(editor->GetSafeHwnd(), TileWindow(), 0, Middle()));
+    driver.RunUntilIdle();
+    const std::string laid = "Wandfliese-weiss\tweiss.bmp";
+    ASSERT_NE(PlanBytes().find(laid), std::string::npos);
+
+    Forms().askSave = {kApply};
+    driver.AnswerMessageBox(IDOK, "Les modifications n'ont pas pu être reportées dans le bâtiment : une valeur "
+                                  "dépasse ce qu'un calepinage peut contenir ; il ne pourrait plus être ouvert.\n"
+                                  "L'éditeur reste ouvert avec vos modifications.");
+    Close();
+    EXPECT_TRUE(driver.ScriptDone());
+    ASSERT_EQ(Editor(), editor);
+    EXPECT_TRUE(Zudedor().IsDirty());
+    EXPECT_NE(PlanBytes().find(laid), std::string::npos) << "the laid tile stays in the editor";
+    EXPECT_EQ(Zudedor().HasElementIDInFliesenplan(10), 0);
+    EXPECT_EQ(LiveSurfaces(), 0u);
+
+    // With one element fewer in the building's plan, the wall's tiles go into it.
+    loadBuildingPlan(kLargestCount - 1);
+    Forms().askSave = {kApply};
+    Close();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Forms().askSaveCalls, 2);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(Zudedor().HasElementIDInFliesenplan(10), kKeyWallSide);
     EXPECT_EQ(LiveSurfaces(), 2u);
 }
 
