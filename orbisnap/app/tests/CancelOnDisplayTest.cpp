@@ -1,13 +1,12 @@
 // The wizard on an X server of the test's own, under a window manager: Cancel clicked by xdotool
 // while the stitch run is in its final adjustment is taken as Cancel, with its question, at once.
-#include "WizardFixture.h"
+#include "WizardOnDisplay.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "VirtualDisplay.h"
 #include "app/CstimPageLoad.h"
 #include "app/CstimPageProgress.h"
 #include "core/CtvSubscriber.h"
@@ -15,16 +14,12 @@
 #include "kernel/KernelNotifierFamilies.h"
 #include "mosaic/MosaicNotifierFamilies.h"
 #include "win/WinPath.h"
-#include "win/WinTime.h"
 #include "win/WinWindow.h"
-#include "win/X11Presenter.h"
 
 namespace wizard_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using x11test::Desktop;
-using x11test::VirtualDisplay;
 
 // The final adjustment asks whether it may go on before each of its steps; a step of these views
 // takes milliseconds, a loaded test machine adds more.
@@ -59,35 +54,10 @@ public:
     bool complete = false, linksClosed = false, fired = false;
 };
 
-class CancelOnDisplay : public WizardFixture {
+class CancelOnDisplay : public WizardOnDisplay {
 protected:
-    void SetUp() override
-    {
-        if (!VirtualDisplay::Installed(Desktop::Openbox))
-            GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/setup installs them)";
-        if (!x11test::HasProgram("xdotool"))
-            GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-        m_display = &VirtualDisplay::Shared(Desktop::Openbox);
-        ASSERT_TRUE(m_display->Running()) << "Xvfb with openbox did not start";
-        ASSERT_TRUE(m_presenter.Open(m_display->Name().c_str())) << m_presenter.Error();
-        // A person's time: the clicks, the run and the question by the real clock.
-        win::SetMonotonicClock(nullptr);
-    }
-    void TearDown() override { m_presenter.Close(); }
-    static void TearDownTestSuite() { VirtualDisplay::StopShared(); }
-
-    // A click of the pointer on the X server, at the middle of a window.
-    void ClickOnDisplay(HWND window)
-    {
-        RECT r{};
-        ::GetWindowRect(window, &r);
-        const std::string command = "DISPLAY=" + m_display->Name() + " xdotool mousemove " +
-            std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2) + " click 1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
-    const VirtualDisplay* m_display = nullptr;
-    win::X11Presenter m_presenter;
+    void SetUp() override { OpenDisplay(x11test::Desktop::Openbox); }
+    static void TearDownTestSuite() { x11test::VirtualDisplay::StopShared(); }
 };
 
 TEST_F(CancelOnDisplay, CancelInTheFinalAdjustmentAsksAtOnceAndEndsTheRun)

@@ -1,7 +1,7 @@
 // The wizard on an X server of the test's own, under a window manager: a click begun on the progress
 // page as the run ends, where its Cancel stands, is read only once the review page is up, whose
 // "Next >" stands there. It was aimed at the progress page and must not take the person on.
-#include "WizardFixture.h"
+#include "WizardOnDisplay.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -9,57 +9,33 @@
 #include <thread>
 #include <vector>
 
-#include "VirtualDisplay.h"
 #include "app/CstimPageLoad.h"
 #include "app/CstimPagePublish.h"
 #include "win/WinMessage.h"
 #include "win/WinPath.h"
 #include "win/WinThread.h"
-#include "win/WinTime.h"
 #include "win/WinWindow.h"
-#include "win/X11Presenter.h"
 
 namespace wizard_test {
 namespace {
 
-using x11test::Desktop;
-using x11test::VirtualDisplay;
-
-class LateClickOnDisplay : public WizardFixture {
+class LateClickOnDisplay : public WizardOnDisplay {
 protected:
-    void SetUp() override
-    {
-        if (!VirtualDisplay::Installed(Desktop::Openbox))
-            GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/setup installs them)";
-        if (!x11test::HasProgram("xdotool"))
-            GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-        s_display = &VirtualDisplay::Shared(Desktop::Openbox);
-        ASSERT_TRUE(s_display->Running()) << "Xvfb with openbox did not start";
-        ASSERT_TRUE(m_presenter.Open(s_display->Name().c_str())) << m_presenter.Error();
-        win::SetMonotonicClock(nullptr);  // the clicks and the run by the real clock
-    }
+    void SetUp() override { OpenDisplay(x11test::Desktop::Openbox); }
     void TearDown() override
     {
         if (s_hook)
             ::UnhookWindowsHookEx(s_hook);
         s_hook = nullptr;
-        m_presenter.Close();
+        WizardOnDisplay::TearDown();
     }
-    static void TearDownTestSuite() { VirtualDisplay::StopShared(); }
+    static void TearDownTestSuite() { x11test::VirtualDisplay::StopShared(); }
 
-    static int Xdotool(const std::string& arguments)
-    {
-        return std::system(("DISPLAY=" + s_display->Name() + " xdotool " + arguments).c_str());
-    }
     // The pointer to the middle of a window. The wizard reads the move at once, so that the times
     // of the display's events stand on its clock as they happened.
     static void PointAt(HWND window)
     {
-        RECT r{};
-        ::GetWindowRect(window, &r);
-        EXPECT_EQ(Xdotool("mousemove " + std::to_string((r.left + r.right) / 2) + " " +
-                          std::to_string((r.top + r.bottom) / 2)),
-                  0);
+        MoveTo(window);
         Turn(10);
     }
     // Turns of the wizard's loop, by the real clock: the hover tracking, then the waiting messages.
@@ -84,10 +60,8 @@ protected:
         return ::CallNextHookEx(s_hook, code, wParam, lParam);
     }
 
-    static inline const VirtualDisplay* s_display = nullptr;
     static inline HHOOK s_hook = nullptr;
     static inline bool s_clicked = false;
-    win::X11Presenter m_presenter;
 };
 
 TEST_F(LateClickOnDisplay, AClickBegunOnCancelAsTheRunEndsDoesNotActOnTheReviewPage)

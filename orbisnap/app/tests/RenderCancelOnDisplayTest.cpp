@@ -2,7 +2,7 @@
 // clicked by xdotool once the print render has drawn its picture, while the page crops and
 // sharpens it (the last fifth of the render's time), is taken as Cancel, with its question, at
 // once; on Yes no file is asked for and none written.
-#include "WizardFixture.h"
+#include "WizardOnDisplay.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "VirtualDisplay.h"
 #include "app/CstimDoc.h"
 #include "app/CstimPageLoad.h"
 #include "app/CstimPageSave.h"
@@ -18,16 +17,13 @@
 #include "core/CtvSubscriber.h"
 #include "mosaic/MosaicNotifierFamilies.h"
 #include "win/WinPath.h"
-#include "win/WinTime.h"
 #include "win/WinWindow.h"
-#include "win/X11Presenter.h"
 
 namespace wizard_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using x11test::Desktop;
-using x11test::VirtualDisplay;
 
 // The page asks whether to go on between the bands it sharpens; a band of these views takes
 // milliseconds, a loaded test machine adds more.
@@ -50,38 +46,14 @@ public:
     bool fired = false;
 };
 
-class RenderCancelOnDisplay : public WizardFixture, public ::testing::WithParamInterface<Desktop> {
+class RenderCancelOnDisplay : public WizardOnDisplay, public ::testing::WithParamInterface<Desktop> {
 protected:
-    void SetUp() override
-    {
-        if (!VirtualDisplay::Installed(GetParam()))
-            GTEST_SKIP() << "Xvfb or the window manager is not installed (scripts/setup installs them)";
-        if (!x11test::HasProgram("xdotool"))
-            GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-        m_display = &VirtualDisplay::Shared(GetParam());
-        ASSERT_TRUE(m_display->Running()) << "Xvfb did not start";
-        ASSERT_TRUE(m_presenter.Open(m_display->Name().c_str())) << m_presenter.Error();
-        // A person's time: the click, the render and the question by the real clock.
-        win::SetMonotonicClock(nullptr);
-    }
+    void SetUp() override { OpenDisplay(GetParam()); }
     void TearDown() override
     {
-        m_presenter.Close();
-        VirtualDisplay::StopShared();
+        WizardOnDisplay::TearDown();
+        x11test::VirtualDisplay::StopShared();
     }
-
-    // A click of the pointer on the X server, at the middle of a window.
-    void ClickOnDisplay(HWND window)
-    {
-        RECT r{};
-        ::GetWindowRect(window, &r);
-        const std::string command = "DISPLAY=" + m_display->Name() + " xdotool mousemove " +
-            std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2) + " click 1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
-    const VirtualDisplay* m_display = nullptr;
-    win::X11Presenter m_presenter;
 };
 
 TEST_P(RenderCancelOnDisplay, CancelAsThePrintIsSharpenedAsksAtOnceAndSavesNothing)
