@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "VirtualDisplay.h"
 #include "WizardFixture.h"
 #include "win/X11Presenter.h"
+#include "x11/tests/VirtualDisplay.h"
 
 namespace wizard_test {
 
