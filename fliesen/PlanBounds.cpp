@@ -16,9 +16,28 @@ std::string RefusalNumber(float value)
 
 namespace {
 
+// " unit", or nothing for a quantity without one (a drawing's own units).
+std::string Unit(const char* unit) { return *unit ? std::string(" ") + unit : std::string(); }
+
 std::string Bounds(const char* unit)
 {
-    return RefusalNumber(-kPlanLargestValue) + " to " + RefusalNumber(kPlanLargestValue) + " " + unit;
+    return RefusalNumber(-kPlanLargestValue) + " to " + RefusalNumber(kPlanLargestValue) + Unit(unit);
+}
+
+// The first of `count` points that a plan cannot hold; `count` when there is none.
+size_t FirstNonPlanPoint(const PointF* points, size_t count)
+{
+    size_t i = 0;
+    while (i < count && IsPlanPoint(points[i]))
+        ++i;
+    return i;
+}
+
+// "name[ i] (x, y)[ unit]": the point as the refusal names it, its number only in a list of more.
+std::string NamedPoint(const std::string& name, const PointF* points, size_t count, size_t i, const char* unit)
+{
+    return name + (count > 1 ? " " + std::to_string(i + 1) : std::string()) + " (" + RefusalNumber(points[i].x) +
+           ", " + RefusalNumber(points[i].y) + ")" + Unit(unit);
 }
 
 }  // namespace
@@ -27,7 +46,7 @@ std::string PlanValueRefusal(const std::string& name, float value, const char* u
 {
     if (IsPlanValue(value))
         return {};
-    const std::string quantity = name + " " + RefusalNumber(value) + " " + unit;
+    const std::string quantity = name + " " + RefusalNumber(value) + Unit(unit);
     if (std::isnan(value))
         return quantity + " is not a number";
     return quantity + " lies beyond " + Bounds(unit);
@@ -35,17 +54,29 @@ std::string PlanValueRefusal(const std::string& name, float value, const char* u
 
 std::string PlanPointsRefusal(const std::string& name, const PointF* points, size_t count, const char* unit)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const PointF p = points[i];
-        if (IsPlanPoint(p))
-            continue;
-        const std::string quantity = name + (count > 1 ? " " + std::to_string(i + 1) : std::string()) + " (" +
-                                     RefusalNumber(p.x) + ", " + RefusalNumber(p.y) + ") " + unit;
-        if (std::isnan(p.x) || std::isnan(p.y))
-            return quantity + " is not a number";
-        return quantity + " lies beyond " + Bounds(unit);
-    }
-    return {};
+    const size_t i = FirstNonPlanPoint(points, count);
+    if (i == count)
+        return {};
+    const std::string quantity = NamedPoint(name, points, count, i, unit);
+    if (std::isnan(points[i].x) || std::isnan(points[i].y))
+        return quantity + " is not a number";
+    return quantity + " lies beyond " + Bounds(unit);
+}
+
+std::string PlanBoundsForPerson(const char* unit)
+{
+    return RefusalNumber(-kPlanLargestValue) + " à " + RefusalNumber(kPlanLargestValue) + Unit(unit);
+}
+
+std::string PlanPointsRefusalForPerson(const std::string& name, const PointF* points, size_t count, const char* unit)
+{
+    const size_t i = FirstNonPlanPoint(points, count);
+    if (i == count)
+        return {};
+    const std::string quantity = NamedPoint(name, points, count, i, unit);
+    if (std::isnan(points[i].x) || std::isnan(points[i].y))
+        return quantity + " n'est pas un nombre";
+    return quantity + " dépasse les limites de " + PlanBoundsForPerson(unit);
 }
 
 }  // namespace fliesen
