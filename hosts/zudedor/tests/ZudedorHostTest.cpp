@@ -140,6 +140,14 @@ TEST_F(Host, ScriptRunsAndStopsAtTheBadLine)
         {"load\ncall IncrFPRefCount\n", 2, "takes 1 arguments"},
         {"load\ncall FPInitialize x\n", 2, "'x' is not a number"},
         {"text DllMain\n", 1, "unknown export 'DllMain'"},
+        // Numbers beyond the 32-bit values they are handed over as are said to be so.
+        {"load\ncall FPInitialize 3000000000\n", 2,
+         "'3000000000' lies beyond a 32-bit integer's range, -2147483648 to 2147483647"},
+        {"load\narea 5 1 0 0 1e39 0 1e39 1 0 1\n", 2, "'1e39' lies beyond a 32-bit float's range, -3.40282e+38 to "
+                                                     "3.40282e+38"},
+        {"load\nimport 3 1e-50\n", 2, "'1e-50' is nearer 0 than a 32-bit float holds, 1.4013e-45 at the least"},
+        {"load\nexchange num 4 -1e39\n", 2, "'-1e39' lies beyond a 32-bit float's range"},
+        {"load\nexchange long 46 x\n", 2, "'x' is not a long value"},
     };
     for (const RefusedScript& c : cases)
         EXPECT_EQ(ExpectRefused(c).find("CleanupDLL ->"), std::string::npos) << "nothing runs after the bad line";
@@ -481,6 +489,27 @@ TEST_F(Host, RunnerPrintsTheReasonOfEachRefusal)
     };
     for (const char* line : shown)
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
+// Another host holds the engine's runtime folder (here this test): the runner says that the engine
+// refused to start, runs nothing after it and ends with a status that tells of the stop.
+TEST_F(Host, RunnerStopsWhenAnotherHostUsesTheEngine)
+{
+    ASSERT_TRUE(host.Load()) << host.Error();
+    ASSERT_EQ(host.Start(win::ToWindowsPath(HvRenderBuildFolder())).front(), 1);
+    std::ofstream(folder.Posix("script.txt")) << "copy " << folder.Posix("engine") << "\n"
+                                              << "callbacks\nstart -\n"
+                                              << "area 5 1 0 0 4 0 4 2.5 0 2.5\ncall UpdateFP 1\n"
+                                              << "plan save plan.hfp\nend\n";
+    const test_support::CommandRun run = test_support::RunCommand(
+        std::string(ZUDEDOR_HOST_PROGRAM) + " '" + folder.Posix("script.txt") + "' '" + folder.Posix("out") + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("line 3: the engine refused to start: another host uses it (IncrFPRefCount answered 2)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("area 5"), std::string::npos) << "nothing runs after the refusal\n" << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder.Posix("out/plan.hfp")));
+    host.End();
 }
 
 // A plan the engine cannot write, or opens without an article, answers 0 with the reason below.
