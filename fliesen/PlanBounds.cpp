@@ -24,6 +24,11 @@ std::string Bounds(const char* unit)
     return RefusalNumber(-kPlanLargestValue) + " to " + RefusalNumber(kPlanLargestValue) + Unit(unit);
 }
 
+std::string BoundsForPerson(const char* unit)
+{
+    return RefusalNumber(-kPlanLargestValue) + " à " + RefusalNumber(kPlanLargestValue) + Unit(unit);
+}
+
 // The first of `count` points that a plan cannot hold; `count` when there is none.
 size_t FirstNonPlanPoint(const PointF* points, size_t count)
 {
@@ -40,6 +45,18 @@ std::string NamedPoint(const std::string& name, const PointF* points, size_t cou
            ", " + RefusalNumber(points[i].y) + ")" + Unit(unit);
 }
 
+// Why the first of the points that a plan cannot hold is refused, in one language: the point as
+// NamedPoint gives it, then `notANumber` or `beyond`; empty when every point is a plan point.
+std::string PointsRefusal(const std::string& name, const PointF* points, size_t count, const char* unit,
+                          const char* notANumber, const std::string& beyond)
+{
+    const size_t i = FirstNonPlanPoint(points, count);
+    if (i == count)
+        return {};
+    const bool nan = std::isnan(points[i].x) || std::isnan(points[i].y);
+    return NamedPoint(name, points, count, i, unit) + (nan ? notANumber : beyond);
+}
+
 }  // namespace
 
 std::string PlanValueRefusal(const std::string& name, float value, const char* unit)
@@ -54,29 +71,13 @@ std::string PlanValueRefusal(const std::string& name, float value, const char* u
 
 std::string PlanPointsRefusal(const std::string& name, const PointF* points, size_t count, const char* unit)
 {
-    const size_t i = FirstNonPlanPoint(points, count);
-    if (i == count)
-        return {};
-    const std::string quantity = NamedPoint(name, points, count, i, unit);
-    if (std::isnan(points[i].x) || std::isnan(points[i].y))
-        return quantity + " is not a number";
-    return quantity + " lies beyond " + Bounds(unit);
-}
-
-std::string PlanBoundsForPerson(const char* unit)
-{
-    return RefusalNumber(-kPlanLargestValue) + " à " + RefusalNumber(kPlanLargestValue) + Unit(unit);
+    return PointsRefusal(name, points, count, unit, " is not a number", " lies beyond " + Bounds(unit));
 }
 
 std::string PlanPointsRefusalForPerson(const std::string& name, const PointF* points, size_t count, const char* unit)
 {
-    const size_t i = FirstNonPlanPoint(points, count);
-    if (i == count)
-        return {};
-    const std::string quantity = NamedPoint(name, points, count, i, unit);
-    if (std::isnan(points[i].x) || std::isnan(points[i].y))
-        return quantity + " n'est pas un nombre";
-    return quantity + " dépasse les limites de " + PlanBoundsForPerson(unit);
+    return PointsRefusal(name, points, count, unit, " n'est pas un nombre",
+                         " dépasse les limites de " + BoundsForPerson(unit));
 }
 
 }  // namespace fliesen

@@ -316,7 +316,7 @@ TEST_F(PlanBounds, EachRefusalIsTracedWithTheQuantityAndItsBounds)
     struct Case {
         std::function<int32_t()> call;
         std::string reason;
-        std::string forPerson;
+        std::string forPerson = "";  // none for a refusal no person meets
     };
     const std::string plan = " lies beyond -1000000 to 1000000 ";
     const std::string planForPerson = " dépasse les limites de -1000000 à 1000000 ";
