@@ -2,6 +2,7 @@
 // lines and the openings, and polygons imported from a drawing that the user places as a sheet.
 // Ceilings are mirrored in x so that the plan shows them as seen from below.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "fliesen/EngineState.h"
 #include "fliesen/Gestures.h"
 #include "fliesen/PlanBounds.h"
+#include "fliesen/TileView.h"
 #include "fliesen/Zudedor.h"
 #include "win/WinInput.h"
 #include "win/WinPaint.h"
@@ -24,6 +26,8 @@ constexpr uint16_t kOpeningFlags = kBereichVisible;
 constexpr uint16_t kImportedFlags = kBereichPenFollowsSelection | kBereichVisible | kBereichMovable;
 constexpr ULONG kPointSize = 8;   // two 32-bit floats
 constexpr ULONG kCornerSize = 8;  // float position, 16-bit flag, padding
+// The smallest side a placed drawing may have, metres: one pixel at the tile window's closest zoom.
+constexpr float kSmallestDrawing = 1.0f / kZoomMaxScale;
 
 // Access to the data of a one-dimensional array of `count` elements of `elementSize` bytes,
 // released on every path. Not valid, with the reason in Why(), for a null or multi-dimensional
@@ -76,34 +80,55 @@ private:
     std::string m_why;
 };
 
+// Why the engine refused: for its trace, and in the person's words (empty for a refusal that only
+// a host's mistake can bring about).
+struct Reason {
+    std::string trace;
+    std::string person;
+};
+
+// The words a point list's reading refuses it with: what its points are called, in the trace's and
+// the person's words, and their unit ("" for a drawing's own units).
+struct PointWords {
+    const char* name;
+    const char* nameForPerson;
+    const char* unit;
+};
+constexpr PointWords kOutlinePoint{"point", "le point", "m"};
+constexpr PointWords kMirroredPoint{"mirrored for the ceiling, point", "mis en miroir pour le plafond, le point", "m"};
+constexpr PointWords kDrawingPoint{"point", "le point", ""};
+
 // The points of a point list; false, with the reason in `why`, for a list the engine cannot read
 // or one with a point that a plan cannot hold.
-bool ReadPoints(const PointList* list, std::vector<PointF>& points, std::string& why)
+bool ReadPoints(const PointList* list, const PointWords& words, std::vector<PointF>& points, Reason& why)
 {
     if (!list) {
-        why = "no point list";
+        why = {"no point list", ""};
         return false;
     }
     ArrayAccess access(list->points, list->count, kPointSize);
     if (!access.Valid()) {
-        why = "the point list cannot be read: " + access.Why();
+        why = {"the point list cannot be read: " + access.Why(), ""};
         return false;
     }
     const auto* first = static_cast<const PointF*>(access.Data());
-    why = PlanPointsRefusal("point", first, static_cast<size_t>(list->count), "m");
-    if (!why.empty())
+    const size_t count = static_cast<size_t>(list->count);
+    why.trace = PlanPointsRefusal(words.name, first, count, words.unit);
+    if (!why.trace.empty()) {
+        why.person = PlanPointsRefusalForPerson(words.nameForPerson, first, count, words.unit);
         return false;
+    }
     points.assign(first, first + list->count);
     return true;
 }
 
 // The points of an outline: a point list as ReadPoints takes it, with at least one point.
-bool ReadOutline(const PointList* list, std::vector<PointF>& points, std::string& why)
+bool ReadOutline(const PointList* list, const PointWords& words, std::vector<PointF>& points, Reason& why)
 {
-    if (!ReadPoints(list, points, why))
+    if (!ReadPoints(list, words, points, why))
         return false;
     if (points.empty()) {
-        why = "the outline has no points";
+        why = {"the outline has no points", "le contour n'a aucun point"};
         return false;
     }
     return true;
@@ -115,12 +140,20 @@ std::string Box(const BoxF& box)
            " to " + RefusalNumber(box.maxY) + " m";
 }
 
+std::string BoxForPerson(const BoxF& box)
+{
+    return "x de " + RefusalNumber(box.minX) + " à " + RefusalNumber(box.maxX) + " m, y de " +
+           RefusalNumber(box.minY) + " à " + RefusalNumber(box.maxY) + " m";
+}
+
 // The largest outline the engine keeps: a plan counts its points in 16 bits, with room for the
 // closing point.
-std::string TooManyPoints(size_t count)
+Reason TooManyPoints(size_t count)
 {
-    return "the outline has " + std::to_string(count) + " points; a plan holds outlines of fewer than " +
-           std::to_string(kPlanLargestPointCount);
+    return {"the outline has " + std::to_string(count) + " points; a plan holds outlines of fewer than " +
+                std::to_string(kPlanLargestPointCount),
+            "le contour a " + std::to_string(count) + " points ; un calepinage tient des contours de moins de " +
+                std::to_string(kPlanLargestPointCount) + " points"};
 }
 
 bool BoxesOverlap(const BoxF& a, const BoxF& b)
@@ -131,34 +164,36 @@ bool BoxesOverlap(const BoxF& a, const BoxF& b)
 int32_t AddBauteilOutline(const PointList* list, uint8_t kind, const char* caller)
 {
     std::vector<PointF> points;
-    std::string why;
-    auto refuse = [caller](const std::string& reason) {
-        TraceRefusal(caller, reason);
+    Reason why;
+    auto refuse = [caller](const Reason& reason) {
+        TraceRefusal(caller, reason.trace, reason.person);
         return 0;
     };
-    if (!ReadOutline(list, points, why))
+    if (!ReadOutline(list, kOutlinePoint, points, why))
         return refuse(why);
     EngineState& engine = Engine();
     if (engine.workingArea.elementKey == kKeyCeiling && kind == kKindFloorHole)
         for (PointF& p : points)
             p.x = engine.mirrorSum - p.x;
     // Openings are not stored, but they cut the stored pieces of the areas below them.
-    why = PlanPointsRefusal("mirrored for the ceiling, point", points.data(), points.size(), "m");
-    if (!why.empty())
-        return refuse(why);
+    const std::string mirrored = PlanPointsRefusal(kMirroredPoint.name, points.data(), points.size(), "m");
+    if (!mirrored.empty())
+        return refuse({mirrored, PlanPointsRefusalForPerson(kMirroredPoint.nameForPerson, points.data(),
+                                                            points.size(), "m")});
     CBereich* added = engine.areas.AddPolygonBereich(points.data(), static_cast<int>(points.size()), kind, kOpeningFlags);
     if (!added)
-        return refuse("the outline cannot be made");
-    if (kind == kKindWallOpening || kind == kKindFloorHole) {
-        const CBereich* working = engine.workingArea.outline.get();
-        if (!working || !BoxesOverlap(added->boundingBox, working->boundingBox)) {
-            const BoxF box = added->boundingBox;
-            engine.areas.Remove(added);
-            if (!working)
-                return refuse("no working area is set");
-            return refuse("the opening (" + Box(box) + ") lies outside the working area (" +
-                          Box(working->boundingBox) + ")");
-        }
+        return refuse({"the outline cannot be made", "le contour ne peut pas être formé"});
+    // An opening that lies wholly outside its element belongs to another one: it would cut
+    // nothing here and only stand in the plan's way.
+    const CBereich* working = engine.workingArea.outline.get();
+    if (!working || !BoxesOverlap(added->boundingBox, working->boundingBox)) {
+        const BoxF box = added->boundingBox;
+        engine.areas.Remove(added);
+        if (!working)
+            return refuse({"no working area is set", "aucune surface à daller n'est donnée"});
+        return refuse({"the opening (" + Box(box) + ") lies outside the working area (" + Box(working->boundingBox) + ")",
+                       "l'ouverture (" + BoxForPerson(box) + ") se trouve hors de la surface à daller (" +
+                           BoxForPerson(working->boundingBox) + ")"});
     }
     return 1;
 }
@@ -221,13 +256,13 @@ void StartSheetMove()
 int32_t fwSetWorkingArea(const PointList* pointList, int32_t elementId, int32_t elementKey)
 {
     std::vector<PointF> points;
-    std::string why;
-    auto refuse = [](const std::string& reason) {
-        TraceRefusal("fwSetWorkingArea", reason);
+    Reason why;
+    auto refuse = [](const Reason& reason) {
+        TraceRefusal("fwSetWorkingArea", reason.trace, reason.person);
         return 0;
     };
     // The whole-surface area is stored with a copy of this outline.
-    if (!ReadOutline(pointList, points, why))
+    if (!ReadOutline(pointList, kOutlinePoint, points, why))
         return refuse(why);
     if (points.size() >= kPlanLargestPointCount)
         return refuse(TooManyPoints(points.size()));
@@ -239,11 +274,13 @@ int32_t fwSetWorkingArea(const PointList* pointList, int32_t elementId, int32_t 
         for (PointF& p : points)
             p.x = mirrorSum - p.x;
         // Rounding may carry a point on the bound a hair beyond it.
-        why = PlanPointsRefusal("mirrored for the ceiling, point", points.data(), points.size(), "m");
-        if (!why.empty())
-            return refuse(why);
+        why.trace = PlanPointsRefusal(kMirroredPoint.name, points.data(), points.size(), "m");
+        if (!why.trace.empty())
+            return refuse({why.trace, PlanPointsRefusalForPerson(kMirroredPoint.nameForPerson, points.data(),
+                                                                 points.size(), "m")});
     }
-    if (!SetWorkingAreaOutline(points.data(), static_cast<int>(points.size()), elementId, elementKey, &why))
+    if (!SetWorkingAreaOutline(points.data(), static_cast<int>(points.size()), elementId, elementKey, &why.trace,
+                               &why.person))
         return refuse(why);
     EngineState& engine = Engine();
     if (elementKey == kKeyCeiling)
@@ -302,8 +339,8 @@ int32_t fwImportPolygonFromFile(const PointList* pointList, float scale, int32_t
 {
     EngineState& engine = Engine();
     CBereichListe& areas = engine.areas;
-    auto refuse = [mode](const std::string& reason) {
-        TraceRefusal("fwImportPolygonFromFile", "mode " + std::to_string(mode) + ": " + reason);
+    auto refuse = [mode](const Reason& reason) {
+        TraceRefusal("fwImportPolygonFromFile", "mode " + std::to_string(mode) + ": " + reason.trace, reason.person);
         return 0;
     };
     switch (mode) {
@@ -312,16 +349,18 @@ int32_t fwImportPolygonFromFile(const PointList* pointList, float scale, int32_t
         return 1;
     case 1: {
         std::vector<PointF> points;
-        std::string why;
+        Reason why;
         if (!pointList)
-            return refuse("no point list");
+            return refuse({"no point list", ""});
         if (pointList->count > engine.maxPolyPoints)
-            return refuse("the polygon has " + std::to_string(pointList->count) + " points; MaxPolyPoints allows " +
-                          std::to_string(engine.maxPolyPoints));
+            return refuse({"the polygon has " + std::to_string(pointList->count) + " points; MaxPolyPoints allows " +
+                               std::to_string(engine.maxPolyPoints),
+                           "le polygone a " + std::to_string(pointList->count) + " points ; MaxPolyPoints en permet " +
+                               std::to_string(engine.maxPolyPoints)});
         // The outline keeps room for its closing point within what a plan's count holds.
         if (pointList->count >= 0 && static_cast<size_t>(pointList->count) >= kPlanLargestPointCount)
             return refuse(TooManyPoints(static_cast<size_t>(pointList->count)));
-        if (!ReadOutline(pointList, points, why))
+        if (!ReadOutline(pointList, kDrawingPoint, points, why))
             return refuse(why);
         auto polygon = std::make_unique<CBereich>(kKindTiled, kImportedFlags);
         polygon->SetPolygon(points.data(), static_cast<int>(points.size()));
@@ -331,30 +370,41 @@ int32_t fwImportPolygonFromFile(const PointList* pointList, float scale, int32_t
     case 2: {
         const BoxF box = areas.ImportedBox();
         if (box.minX > box.maxX)
-            return refuse("no polygon was imported");
+            return refuse({"no polygon was imported", "aucun polygone n'a été importé"});
         if (!(box.maxX - box.minX > 0 && box.maxY - box.minY > 0))
-            return refuse("the drawing (" + Box(box) + ") has no width or no height");
+            return refuse({"the drawing (" + Box(box) + ") has no width or no height",
+                           "le dessin (" + BoxForPerson(box) + ") n'a pas de largeur ou pas de hauteur"});
         return 1;
     }
     case 3:
+        if (std::isnan(scale))
+            return refuse({"the scale nan is not a number", "l'échelle nan n'est pas un nombre"});
         if (scale > 0) {
             // Nothing to place: a sheet over an empty set would have no extent.
             const BoxF box = areas.ImportedBox();
             if (box.minX > box.maxX)
-                return refuse("no polygon was imported");
-            // A scale that blows the set up beyond what a plan holds places nothing.
+                return refuse({"no polygon was imported", "aucun polygone n'a été importé"});
+            // A scale that blows the set up beyond what a plan holds, or shrinks it below what the
+            // tile window can show at its closest (a pixel), places nothing.
             const float width = (box.maxX - box.minX) / scale, height = (box.maxY - box.minY) / scale;
-            if (!IsPlanValue(width) || !IsPlanValue(height))
-                return refuse("at the scale " + RefusalNumber(scale) + " the drawing of " +
-                              RefusalNumber(box.maxX - box.minX) + " x " + RefusalNumber(box.maxY - box.minY) +
-                              " units would measure " + RefusalNumber(width) + " x " + RefusalNumber(height) +
-                              " m; a plan holds up to " + RefusalNumber(kPlanLargestValue) + " m");
+            if (!IsPlanValue(width) || !IsPlanValue(height) || std::max(width, height) < kSmallestDrawing) {
+                const std::string drawing = RefusalNumber(box.maxX - box.minX) + " x " +
+                                            RefusalNumber(box.maxY - box.minY);
+                const std::string scaled = RefusalNumber(width) + " x " + RefusalNumber(height) + " m";
+                const std::string smallest = RefusalNumber(kSmallestDrawing), largest = RefusalNumber(kPlanLargestValue);
+                return refuse({"at the scale " + RefusalNumber(scale) + " the drawing of " + drawing +
+                                   " units would measure " + scaled + "; a plan takes drawings of " + smallest +
+                                   " to " + largest + " m a side",
+                               "à l'échelle " + RefusalNumber(scale) + ", le dessin de " + drawing +
+                                   " unités mesurerait " + scaled + " ; un calepinage prend des dessins de " + smallest +
+                                   " à " + largest + " m de côté"});
+            }
             ScaleImportedSet(scale);
             StartSheetMove();
         } else {
             SendEvent(kEventSheetRectangle);
         }
         return 1;
-    default: return refuse("the mode is none of 0 to 3");
+    default: return refuse({"the mode is none of 0 to 3", ""});
     }
 }

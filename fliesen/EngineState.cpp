@@ -140,10 +140,11 @@ int32_t ShutDownEngine()
     return 1;
 }
 
-bool SetWorkingAreaOutline(const PointF* points, int count, int32_t elementId, int32_t elementKey, std::string* why)
+bool SetWorkingAreaOutline(const PointF* points, int count, int32_t elementId, int32_t elementKey, std::string* why,
+                           std::string* whyForPerson)
 {
     EngineState& engine = Engine();
-    if (!engine.workingArea.Set(points, count, elementId, elementKey, why))
+    if (!engine.workingArea.Set(points, count, elementId, elementKey, why, whyForPerson))
         return false;
     if (engine.tileWindow)
         InvalidateRect(engine.tileWindow, nullptr, TRUE);
@@ -169,9 +170,10 @@ void DebugTrace(const char* format, ...)
     std::fputs(text, stderr);
 }
 
-void TraceRefusal(const char* caller, const std::string& reason)
+void TraceRefusal(const char* caller, const std::string& reason, const std::string& forPerson)
 {
     DebugTrace("%s: refused: %s\n", caller, reason.c_str());
+    Engine().refusalForPerson = forPerson;
 }
 
 int32_t SendEvent(int32_t code, int32_t a, int32_t b)

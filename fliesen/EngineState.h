@@ -114,6 +114,9 @@ struct EngineState {
     POINT anglePreviewTo{0, 0};
 
     bool cleanedUp = false;
+    // Why the engine last refused, in the person's words (GetLastRefusal hands it to the host);
+    // empty when that refusal gave none.
+    std::string refusalForPerson;
 
     // The canvas of the tile preview control and the tile definition dialog, and the control.
     // Last, so that they go first: they give their texture back to the cache above.
@@ -134,10 +137,10 @@ void OnProcessDetach();
 int32_t ShutDownEngine();
 
 // Sets the working-area outline of the element being edited and builds its exterior masks;
-// false, with nothing changed and the reason in `why` (may be null), for an outline that encloses
-// no area.
+// false, with nothing changed and the reason in `why` and `whyForPerson` (either may be null), for
+// an outline that encloses no area.
 bool SetWorkingAreaOutline(const PointF* points, int count, int32_t elementId, int32_t elementKey,
-                           std::string* why = nullptr);
+                           std::string* why = nullptr, std::string* whyForPerson = nullptr);
 
 // The window class of the trace viewer that receives the engine's traces.
 constexpr const char* kTraceViewerClass = "ZudedorTraceViewer";
@@ -146,8 +149,10 @@ constexpr ULONG_PTR kTraceTag = 0x22021966;  // the data tag of a trace's WM_COP
 // Formats a trace line (printf rules, 2,000 characters at most) and sends it to the trace viewer
 // when one is open, else to standard error.
 void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Traces why `caller` refused what it was given: "caller: refused: reason".
-void TraceRefusal(const char* caller, const std::string& reason);
+// Traces why `caller` refused what it was given: "caller: refused: reason", and keeps the same
+// reason in the person's words (French, as the engine's messages; empty for a refusal no person
+// meets) for the host to show.
+void TraceRefusal(const char* caller, const std::string& reason, const std::string& forPerson = {});
 
 // Sends an event to the host unless events are suppressed or no event callback is registered;
 // answers the host's result, 0 when nothing was sent.

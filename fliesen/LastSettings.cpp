@@ -79,7 +79,7 @@ int32_t ReadLastSettings()
     const int32_t style = ReadInt("HilfslinienStil", 0, ini);
     engine.guideLineStyle = static_cast<uint8_t>(style == LineStyle(style) ? style : 0);
     engine.snapDistance = ReadInt("SnapDistance", kDefaultSnapDistance, ini);
-    if (engine.snapDistance < 0)
+    if (engine.snapDistance < 0 || engine.snapDistance > kLargestSnapDistance)
         engine.snapDistance = kDefaultSnapDistance;
     engine.snapFlags = ReadInt("SnapFlags", kDefaultSnapFlags, ini);
     engine.maxPolyPoints = ReadInt("MaxPolyPoints", kDefaultMaxPolyPoints, ini);

@@ -145,6 +145,19 @@ int32_t GetHelpFile(char* buffer)
 
 int32_t GetHalvoDirectory(char* buffer) { return CopyOut(Engine().settings.halvoDir, buffer); }
 
+int32_t GetLastRefusal(char* buffer)
+{
+    // Cut, when it must be, before a whole character: the text is UTF-8.
+    std::string text = Engine().refusalForPerson;
+    if (text.size() > kBufferSize - 1) {
+        size_t end = kBufferSize - 1;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        text.resize(end);
+    }
+    return CopyOut(text, buffer);
+}
+
 int32_t ShowDisconnectWnd() { return Engine().settings.debug; }
 
 int32_t ResIDMsgBox(HWND owner, int32_t stringId, int32_t style)

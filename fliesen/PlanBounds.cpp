@@ -16,9 +16,45 @@ std::string RefusalNumber(float value)
 
 namespace {
 
+// " unit", or nothing for a quantity without one (a drawing's own units).
+std::string Unit(const char* unit) { return *unit ? std::string(" ") + unit : std::string(); }
+
 std::string Bounds(const char* unit)
 {
-    return RefusalNumber(-kPlanLargestValue) + " to " + RefusalNumber(kPlanLargestValue) + " " + unit;
+    return RefusalNumber(-kPlanLargestValue) + " to " + RefusalNumber(kPlanLargestValue) + Unit(unit);
+}
+
+std::string BoundsForPerson(const char* unit)
+{
+    return RefusalNumber(-kPlanLargestValue) + " à " + RefusalNumber(kPlanLargestValue) + Unit(unit);
+}
+
+// The first of `count` points that a plan cannot hold; `count` when there is none.
+size_t FirstNonPlanPoint(const PointF* points, size_t count)
+{
+    size_t i = 0;
+    while (i < count && IsPlanPoint(points[i]))
+        ++i;
+    return i;
+}
+
+// "name[ i] (x, y)[ unit]": the point as the refusal names it, its number only in a list of more.
+std::string NamedPoint(const std::string& name, const PointF* points, size_t count, size_t i, const char* unit)
+{
+    return name + (count > 1 ? " " + std::to_string(i + 1) : std::string()) + " (" + RefusalNumber(points[i].x) +
+           ", " + RefusalNumber(points[i].y) + ")" + Unit(unit);
+}
+
+// Why the first of the points that a plan cannot hold is refused, in one language: the point as
+// NamedPoint gives it, then `notANumber` or `beyond`; empty when every point is a plan point.
+std::string PointsRefusal(const std::string& name, const PointF* points, size_t count, const char* unit,
+                          const char* notANumber, const std::string& beyond)
+{
+    const size_t i = FirstNonPlanPoint(points, count);
+    if (i == count)
+        return {};
+    const bool nan = std::isnan(points[i].x) || std::isnan(points[i].y);
+    return NamedPoint(name, points, count, i, unit) + (nan ? notANumber : beyond);
 }
 
 }  // namespace
@@ -27,7 +63,7 @@ std::string PlanValueRefusal(const std::string& name, float value, const char* u
 {
     if (IsPlanValue(value))
         return {};
-    const std::string quantity = name + " " + RefusalNumber(value) + " " + unit;
+    const std::string quantity = name + " " + RefusalNumber(value) + Unit(unit);
     if (std::isnan(value))
         return quantity + " is not a number";
     return quantity + " lies beyond " + Bounds(unit);
@@ -35,17 +71,13 @@ std::string PlanValueRefusal(const std::string& name, float value, const char* u
 
 std::string PlanPointsRefusal(const std::string& name, const PointF* points, size_t count, const char* unit)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const PointF p = points[i];
-        if (IsPlanPoint(p))
-            continue;
-        const std::string quantity = name + (count > 1 ? " " + std::to_string(i + 1) : std::string()) + " (" +
-                                     RefusalNumber(p.x) + ", " + RefusalNumber(p.y) + ") " + unit;
-        if (std::isnan(p.x) || std::isnan(p.y))
-            return quantity + " is not a number";
-        return quantity + " lies beyond " + Bounds(unit);
-    }
-    return {};
+    return PointsRefusal(name, points, count, unit, " is not a number", " lies beyond " + Bounds(unit));
+}
+
+std::string PlanPointsRefusalForPerson(const std::string& name, const PointF* points, size_t count, const char* unit)
+{
+    return PointsRefusal(name, points, count, unit, " n'est pas un nombre",
+                         " dépasse les limites de " + BoundsForPerson(unit));
 }
 
 }  // namespace fliesen

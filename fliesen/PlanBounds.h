@@ -50,4 +50,9 @@ std::string PlanValueRefusal(const std::string& name, float value, const char* u
 // list of more than one).
 std::string PlanPointsRefusal(const std::string& name, const PointF* points, size_t count, const char* unit);
 
+// The same refusal in the person's words, French as the engine's messages, for the host to show:
+// "le point 2 (10000000, 0) m dépasse les limites de -1000000 à 1000000 m" or "... n'est pas un
+// nombre", `name` with its article (the unit may be empty).
+std::string PlanPointsRefusalForPerson(const std::string& name, const PointF* points, size_t count, const char* unit);
+
 }  // namespace fliesen

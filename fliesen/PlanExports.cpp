@@ -1,5 +1,7 @@
 // The exports of plans: building the building-wide plan image, moving it through files, the
 // lookups by element, and the tile-plan file of the element being edited.
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,12 +24,28 @@ int32_t AreaCount(const PlanContent& plan, int32_t elementId, int32_t key)
     return element ? static_cast<int32_t>(element->areas.size()) : 0;
 }
 
-// The export's 0, with its reason left for the host as the thread's last error. Set last, as the
-// trace and the window calls before it may change that value.
-int32_t Refuse(PlanRefusal why)
+// The export's 0, with its reason left for the host as the thread's last error, and in the
+// person's words when there are more to say than the kind of refusal. Set last, as the trace and
+// the window calls before it may change that value.
+int32_t Refuse(PlanRefusal why, const std::string& forPerson = {})
 {
+    Engine().refusalForPerson = forPerson;
     SetLastError(why);
     return 0;
+}
+
+// "502", "502 and 503", "502, 503 and 504" in the trace's words, with "et" in the person's.
+std::string IdList(const std::set<uint32_t>& ids, const char* lastJoin)
+{
+    std::string text;
+    size_t i = 0;
+    for (uint32_t id : ids) {
+        if (i > 0)
+            text += i + 1 == ids.size() ? std::string(" ") + lastJoin + " " : ", ";
+        text += std::to_string(id);
+        ++i;
+    }
+    return text;
 }
 
 }  // namespace
@@ -65,8 +83,11 @@ intptr_t TransferFliesenplanInFile(const char* path, int32_t load)
     if (!path)
         return 0;
     if (load == 0) {
-        if (engine.planImage.empty() || !WritePlanFile(path, engine.planImage))
+        std::string why = "there is no plan image to write";
+        if (engine.planImage.empty() || !WritePlanFile(path, engine.planImage, &why)) {
+            DebugTrace("TransferFliesenplanInFile: %s refused: %s\n", path, why.c_str());
             return 0;
+        }
         return static_cast<intptr_t>(engine.planImage.size());
     }
     engine.lastLoadedPlan.clear();
@@ -122,12 +143,18 @@ int32_t fwSaveFliesenplan(const char* path)
     const PlanContent element = CurrentElementPlan();
     if (!path)
         return Refuse(kPlanFileUnwritten);
+    auto refuse = [path](PlanRefusal kind, const std::string& why) {
+        DebugTrace("fwSaveFliesenplan: %s refused: %s\n", path, why.c_str());
+        return Refuse(kind);
+    };
     if (element.elements.empty())
-        return Refuse(kPlanNoElement);
+        return refuse(kPlanNoElement, "no working area is set, so there is no plan to write");
+    // Traced by the check itself.
     const std::vector<uint8_t> image = WriteCheckedPlanImage(element);
     if (image.empty())
         return Refuse(kPlanBeyondLimits);
-    return WritePlanFile(path, image) ? 1 : Refuse(kPlanFileUnwritten);
+    std::string why;
+    return WritePlanFile(path, image, &why) ? 1 : refuse(kPlanFileUnwritten, why);
 }
 
 int32_t fwOpenFliesenplan(const char* path)
@@ -142,10 +169,33 @@ int32_t fwOpenFliesenplan(const char* path)
         return Refuse(refusal);
     }
     EngineState& engine = Engine();
-    const bool allFound = LoadElementFromPlan(content, false);
+    // A file without the plan of the element being edited would empty the element and bring
+    // nothing back in its place: it is refused, and the element keeps its areas.
+    const uint32_t id = static_cast<uint32_t>(engine.workingArea.elementId);
+    const uint32_t key = static_cast<uint32_t>(engine.workingArea.elementKey);
+    if (!engine.workingArea.outline) {
+        DebugTrace("fwOpenFliesenplan: %s refused: no working area is set\n", path);
+        return Refuse(kPlanNoElement);
+    }
+    if (std::none_of(content.elements.begin(), content.elements.end(),
+                     [&](const PlanElement& element) { return element.id == id && element.key == key; })) {
+        DebugTrace("fwOpenFliesenplan: %s refused: the file holds no plan of element %u (key %u)\n", path, id, key);
+        return Refuse(kPlanOtherElement);
+    }
+    std::set<uint32_t> missing;
+    const bool allFound = LoadElementFromPlan(content, false, &missing);
     // The whole-surface area stays the last object even when the file had none.
     engine.areas.CreateWorkingArea(engine.workingArea.outline.get());
     if (engine.tileWindow)
         InvalidateRect(engine.tileWindow, nullptr, FALSE);
-    return allFound ? 1 : Refuse(kPlanTilesMissing);
+    if (allFound)
+        return 1;
+    const std::string ids = IdList(missing, "and");
+    DebugTrace("fwOpenFliesenplan: %s: opened without the tile article%s %s: not in the tile list\n", path,
+               missing.size() == 1 ? "" : "s", ids.c_str());
+    return Refuse(kPlanTilesMissing, missing.size() == 1
+                                         ? "la dalle d'identifiant " + IdList(missing, "et") +
+                                               " manque au catalogue ; ses surfaces restent sans dalle"
+                                         : "les dalles d'identifiants " + IdList(missing, "et") +
+                                               " manquent au catalogue ; leurs surfaces restent sans dalle");
 }

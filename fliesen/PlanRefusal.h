@@ -17,7 +17,8 @@ enum PlanRefusal : DWORD {
     kPlanTilesMissing,                 // opened, but some areas' tile articles are not in the tile list
     kPlanBeyondLimits,                 // a value beyond what a plan holds: it would not open again
     kPlanFileUnwritten,                // the file could not be written
-    kPlanNoElement,                    // no working area, so no plan to write
+    kPlanNoElement,                    // no working area, so no plan to write or open
+    kPlanOtherElement,                 // the file holds no plan of the element being edited
 };
 
 }  // namespace fliesen

@@ -1,6 +1,7 @@
 #include "fliesen/PlanStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -70,9 +71,9 @@ PlanArea AreaOf(const CBereich& object, const CFliesenListe& tiles)
 }
 
 // A stored area as an object of the list, moved by (dx, dy); its tile index stays -1 when the
-// article is not in the tile list.
+// article is not in the tile list, and the article's id joins `missingTiles`.
 std::unique_ptr<CBereich> ObjectOf(const PlanArea& area, float dx, float dy, const EngineState& engine,
-                                   bool& tileFound)
+                                   std::set<uint32_t>& missingTiles)
 {
     auto object = std::make_unique<CBereich>(kKindTiled, static_cast<uint16_t>(area.flags & ~kBereichSelected));
     object->SetPolygon(area.outline.data(), static_cast<int>(area.outline.size()));
@@ -94,13 +95,12 @@ std::unique_ptr<CBereich> ObjectOf(const PlanArea& area, float dx, float dy, con
     layout.originY = area.originY + dy;
     layout.cellWidth = area.cellWidth;
     layout.cellHeight = area.cellHeight;
-    tileFound = true;
     for (uint32_t id : area.tileIds) {
         if (id == 0)
             continue;
         layout.tileIndex = engine.tileList.FindFlieseById(static_cast<int32_t>(id));
         if (layout.tileIndex < 0)
-            tileFound = false;
+            missingTiles.insert(id);
     }
     return object;
 }
@@ -195,12 +195,12 @@ bool ReadHostPlan(const void* image, PlanContent& content)
     return ReadPlanImage(bytes, win::ReadLittleEndian32(bytes + 4), content);
 }
 
-bool LoadElementFromPlan(const PlanContent& plan, bool fromCurrentImage)
+bool LoadElementFromPlan(const PlanContent& plan, bool fromCurrentImage, std::set<uint32_t>* missingTiles)
 {
     EngineState& engine = Engine();
     engine.hoveredArea = nullptr;  // may be one of the areas deleted here
     engine.areas.DeleteTiledAreas();
-    bool allFound = true;
+    std::set<uint32_t> missing;
     const CBereich* working = engine.workingArea.outline.get();
     const uint32_t id = static_cast<uint32_t>(engine.workingArea.elementId);
     const uint32_t key = static_cast<uint32_t>(engine.workingArea.elementKey);
@@ -222,9 +222,7 @@ bool LoadElementFromPlan(const PlanContent& plan, bool fromCurrentImage)
             const PlanArea& area = element.areas[i];
             if (fromCurrentImage && (area.layerId >> 16) != 0)
                 continue;
-            bool tileFound = true;
-            engine.areas.Insert(ObjectOf(area, dx, dy, engine, tileFound));
-            allFound = allFound && tileFound;
+            engine.areas.Insert(ObjectOf(area, dx, dy, engine, missing));
         }
         // The block runs from the highest slot down: created from its end, the lines take their
         // slots in the order they had, and the plan saves again to the same bytes.
@@ -254,6 +252,9 @@ bool LoadElementFromPlan(const PlanContent& plan, bool fromCurrentImage)
                 Relayout(area);
         }
     }
+    const bool allFound = missing.empty();
+    if (missingTiles)
+        *missingTiles = std::move(missing);
     return allFound;
 }
 
@@ -296,13 +297,21 @@ bool ReadPlanFile(const std::string& path, std::vector<uint8_t>& bytes, PlanCont
     return true;
 }
 
-bool WritePlanFile(const std::string& path, const std::vector<uint8_t>& bytes)
+bool WritePlanFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why)
 {
     std::string posix;
-    if (!win::ToPosixPath(path, posix))
+    if (!win::ToPosixPath(path, posix)) {
+        if (why)
+            *why = "the path names no file";
         return false;
-    return win::WriteFileAtomically(
-        posix, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    errno = 0;
+    if (win::WriteFileAtomically(posix,
+                                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        return true;
+    if (why)
+        *why = std::string("the file cannot be written: ") + (errno ? std::strerror(errno) : "the write failed");
+    return false;
 }
 
 }  // namespace fliesen

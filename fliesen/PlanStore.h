@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,15 +38,17 @@ bool ReadHostPlan(const void* image, PlanContent& content);
 
 // Loads the current element's areas and guide lines from `plan` (its tiled areas are deleted
 // first). From the current image, records whose layer id uses its upper 16 bits are skipped. True
-// when every area found its tile article in the tile list.
-bool LoadElementFromPlan(const PlanContent& plan, bool fromCurrentImage);
+// when every area found its tile article in the tile list; else the articles' ids that it did not
+// find go to `missingTiles` (may be null).
+bool LoadElementFromPlan(const PlanContent& plan, bool fromCurrentImage, std::set<uint32_t>* missingTiles = nullptr);
 
 // Reads a whole tile-plan file (Windows path) and checks it; false, with nothing changed and the
 // reason in *why (and its kind in *refusal), when it cannot be opened, is short, is not a plan or
 // does not check.
 bool ReadPlanFile(const std::string& path, std::vector<uint8_t>& bytes, PlanContent& content,
                   std::string* why = nullptr, PlanRefusal* refusal = nullptr);
-// Replaces the file (Windows path) with `bytes`, atomically; false when it cannot be written.
-bool WritePlanFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Replaces the file (Windows path) with `bytes`, atomically; false, with the reason in *why (may
+// be null), when it cannot be written.
+bool WritePlanFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why = nullptr);
 
 }  // namespace fliesen

@@ -25,6 +25,9 @@ enum SnapFlag : int32_t {
     kSnapEnabled = 0x1000,
 };
 
+// The widest snap zone, pixels: a zone larger than this would catch targets all over a view.
+constexpr int32_t kLargestSnapDistance = 100;
+
 // Position kinds of the host's position callback.
 enum PositionKind : int32_t {
     kPositionMove = 2,

@@ -51,6 +51,13 @@ int32_t CopyText(const std::string& text, char* buffer)
     return static_cast<int32_t>(length);
 }
 
+// The 0 of an id the exchange does not know, traced so that the host sees which.
+int32_t UnknownId(const char* caller, int32_t id)
+{
+    TraceRefusal(caller, "id " + std::to_string(id) + " is none of the values it exchanges");
+    return 0;
+}
+
 }  // namespace
 
 int32_t ExchangeLongValue(int32_t id, int32_t* value)
@@ -113,12 +120,19 @@ int32_t ExchangeLongValue(int32_t id, int32_t* value)
     case 44: SetStateBit(kFlagEventsSuppressed, v); return 1;
     case 45: v = engine.snapDistance; return 1;
     case 46:
+        // Answered 1 either way, as an ignored joint width is; the zone stays as it was.
+        if (v < 0 || v > kLargestSnapDistance) {
+            TraceRefusal("ExchangeLongValue", "id 46: the snap distance " + std::to_string(v) +
+                                                  " pixels is ignored; it takes 0 to " +
+                                                  std::to_string(kLargestSnapDistance) + " pixels");
+            return 1;
+        }
         engine.snapDistance = v;
         RecomputeSnapDistance();
         return 1;
     case 47: v = engine.snapFlags; return 1;
     case 48: engine.snapFlags = v; return 1;
-    default: return 0;
+    default: return UnknownId("ExchangeLongValue", id);
     }
 }
 
@@ -174,7 +188,7 @@ int32_t ExchangeNumValue(int32_t id, float* value)
         v = empty ? 0 : id == 51 ? box.maxX - box.minX : box.maxY - box.minY;
         return 1;
     }
-    default: return 0;
+    default: return UnknownId("ExchangeNumValue", id);
     }
 }
 
@@ -195,6 +209,6 @@ int32_t ExchangeStrValue(int32_t id, char* buffer)
     case 2:
     case 8:
     case 10: return 1;
-    default: return 0;
+    default: return UnknownId("ExchangeStrValue", id);
     }
 }

@@ -63,22 +63,30 @@ void BuildExteriorMasks(const CBereich& outline, std::unique_ptr<CBereich>& uppe
     lower->SetPolygon(bottom.data(), static_cast<int>(bottom.size()));
 }
 
-bool WorkingArea::Set(const PointF* points, int count, int32_t id, int32_t key, std::string* why)
+bool WorkingArea::Set(const PointF* points, int count, int32_t id, int32_t key, std::string* why,
+                      std::string* whyForPerson)
 {
-    auto refuse = [why](const std::string& reason) {
+    auto refuse = [why, whyForPerson](const std::string& reason, const std::string& forPerson) {
         if (why)
             *why = reason;
+        if (whyForPerson)
+            *whyForPerson = forPerson;
         return false;
     };
     auto candidate = std::make_unique<CBereich>(kKindWorkingArea, 0);
     if (!candidate->SetPolygon(points, count) || candidate->RealVertexCount() < 3) {
         const int distinct = std::max(candidate->RealVertexCount(), 0);
+        const std::string counted = distinct == 0   ? "n'a aucun point distinct"
+                                    : distinct == 1 ? "n'a qu'un point distinct"
+                                                    : "n'a que " + std::to_string(distinct) + " points distincts";
         return refuse("the outline has " + std::to_string(distinct) +
-                      (distinct == 1 ? " distinct point" : " distinct points") + "; a working area needs 3 or more");
+                          (distinct == 1 ? " distinct point" : " distinct points") + "; a working area needs 3 or more",
+                      "le contour " + counted + " ; une surface à daller en demande 3 ou plus");
     }
     const float area = PolygonArea(candidate->outline.data(), static_cast<int>(candidate->outline.size()));
     if (!(area > 0))
-        return refuse("the outline encloses " + RefusalNumber(area) + " square metres; a working area needs more than 0");
+        return refuse("the outline encloses " + RefusalNumber(area) + " square metres; a working area needs more than 0",
+                      "le contour entoure " + RefusalNumber(area) + " m² ; une surface à daller en demande plus de 0");
     outline = std::move(candidate);
     elementId = id;
     elementKey = key;

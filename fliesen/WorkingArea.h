@@ -18,8 +18,10 @@ struct WorkingArea {
     std::unique_ptr<CBereich> lowerMask;  // kind 2
 
     // Sets the outline (at least three distinct points) and builds the masks; false, with
-    // nothing changed and the reason in `why` (may be null), for an outline that encloses no area.
-    bool Set(const PointF* points, int count, int32_t elementId, int32_t elementKey, std::string* why = nullptr);
+    // nothing changed and the reason in `why` and in the person's words in `whyForPerson` (either
+    // may be null), for an outline that encloses no area.
+    bool Set(const PointF* points, int count, int32_t elementId, int32_t elementKey, std::string* why = nullptr,
+             std::string* whyForPerson = nullptr);
     void Clear();
 };
 

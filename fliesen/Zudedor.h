@@ -49,6 +49,10 @@ ZUDEDOR_API int32_t GetDatabaseName(char* buffer);
 ZUDEDOR_API int32_t GetININame(char* buffer);
 ZUDEDOR_API int32_t GetHelpFile(char* buffer);
 ZUDEDOR_API int32_t GetHalvoDirectory(char* buffer);
+// The reason of the engine's last refusal (of an outline, an opening, a drawing or a plan file)
+// in the person's words, French as its messages, copied into a buffer of 260 characters; answers
+// its length, 0 when that refusal gave no words.
+ZUDEDOR_API int32_t GetLastRefusal(char* buffer);
 ZUDEDOR_API int32_t ShowDisconnectWnd();
 ZUDEDOR_API int32_t ResIDMsgBox(HWND owner, int32_t stringId, int32_t style);
 ZUDEDOR_API int32_t ResTxtMsgBox(HWND owner, const char* text, int32_t style);

@@ -114,25 +114,6 @@ std::string FormatValue(float value)
     return text;
 }
 
-// Why the engine refused a plan, from the last error its export left, in the person's words.
-std::string PlanRefusalReason(DWORD refusal)
-{
-    switch (refusal) {
-    case fliesen::kPlanFileUnreadable: return "le fichier est introuvable ou illisible.";
-    case fliesen::kPlanFileNotAPlan: return "ce fichier n'est pas un calepinage.";
-    case fliesen::kPlanFileSizeDiffers:
-        return "la taille inscrite dans son en-tête diffère de celle du fichier (fichier tronqué ou endommagé).";
-    case fliesen::kPlanFileDamaged: return "son contenu est endommagé.";
-    case fliesen::kPlanTilesMissing:
-        return "des dalles qu'il utilise manquent au catalogue ; leurs surfaces restent sans dalle.";
-    case fliesen::kPlanBeyondLimits:
-        return "une valeur dépasse ce qu'un calepinage peut contenir ; il ne pourrait plus être ouvert.";
-    case fliesen::kPlanFileUnwritten: return "le fichier n'a pas pu être écrit.";
-    case fliesen::kPlanNoElement: return "aucun élément n'est ouvert dans l'éditeur.";
-    default: return "l'éditeur n'en connaît pas la raison.";
-    }
-}
-
 // Runs one of the engine's plan exports; when it answers 0, shows the sentence `what` with the
 // reason, then `after`.
 template <typename Call>

@@ -25,6 +25,14 @@ constexpr int32_t kTrianglesOfTiledAreas = 0x10000;
 constexpr int32_t kOutlineOfTiledAreas = 0x30000;
 constexpr LONG kRefreshCode = 29;
 
+// A sentence that ends in a full stop, with the engine's reason after it when there is one:
+// "Sentence : reason."
+std::string WithReason(const std::string& sentence, const std::string& reason)
+{
+    if (reason.empty())
+        return sentence;
+    return sentence.substr(0, sentence.size() - (sentence.back() == '.' ? 1 : 0)) + " : " + reason + ".";
+}
 
 void RecreateElementSurfaces(const void* plan, int32_t id, int32_t key, int32_t n, const SurfaceFrame& frame)
 {
@@ -162,6 +170,8 @@ void ImportDrawingPolygons(HWND owner)
     ScopedPointList points;
     Zudedor().fwImportPolygonFromFile(&points.List(), 0, kClearImport);
     int32_t rejected = 0;
+    // The engine's words for the first polyline it refused, for when it takes none.
+    std::string refusal;
     for (LONG i = 1, n = objects.Count(); i <= n; ++i) {
         HostObject object = objects.Item(i);
         if (!object.Supports(halvo_host::IHalvoPolyline::kIid))
@@ -171,13 +181,19 @@ void ImportDrawingPolygons(HWND owner)
             const std::vector<CComVariant> point = object.CallForOutputs("Point", {p}, {0.0, 0.0});
             points.Add(static_cast<float>(HostObject::Double(point[0])), static_cast<float>(HostObject::Double(point[1])));
         }
-        const bool accepted = points.Count() >= 3 && Zudedor().fwImportPolygonFromFile(&points.List(), 0, kAddPolygon) != 0;
-        if (!accepted)
+        if (points.Count() < 3) {
             ++rejected;
+        } else if (Zudedor().fwImportPolygonFromFile(&points.List(), 0, kAddPolygon) == 0) {
+            ++rejected;
+            if (refusal.empty())
+                refusal = EngineRefusal();
+        }
     }
     points.Clear();
     if (Zudedor().fwImportPolygonFromFile(&points.List(), 0, kCheckImport) == 0) {
-        ShowMessage("Aucune zone trouvée pour l'importation");
+        // Areas that the engine refused were found all the same: its reason says why none came.
+        ShowMessage(refusal.empty() ? std::string("Aucune zone trouvée pour l'importation")
+                                    : WithReason(kImportFailed, refusal));
         return;
     }
     if (rejected == 1)
@@ -191,7 +207,7 @@ void ImportDrawingPolygons(HWND owner)
         return;
     }
     if (Zudedor().fwImportPolygonFromFile(&points.List(), scale, kPlaceImport) == 0)
-        ShowMessage(kImportFailed);
+        ShowMessage(WithReason(kImportFailed, EngineRefusal()));
 }
 
 }  // namespace tegulon

@@ -1,9 +1,11 @@
 #include "tegulon/Util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <cstdlib>
 
+#include "fliesen/PlanRefusal.h"
 #include "tegulon/FSpiegel.h"
 #include "tegulon/Program.h"
 #include "tegulon/ZudedorBinding.h"
@@ -37,6 +39,34 @@ void ShowMessage(const std::string& text)
 void ShowErrorMessage(const std::string& description) { MessageBoxA(MessageOwner(), description.c_str(), "Tegulon", MB_OK); }
 
 int32_t ResMsgBox(int32_t id, int32_t style) { return Zudedor().ResIDMsgBox(MessageOwner(), id, style); }
+
+std::string EngineRefusal()
+{
+    char buffer[kEngineBufferSize + 1] = {};
+    const int32_t length = Zudedor().GetLastRefusal(buffer);
+    return std::string(buffer, static_cast<size_t>(std::clamp(length, 0, kEngineBufferSize)));
+}
+
+std::string PlanRefusalReason(DWORD refusal)
+{
+    if (const std::string words = EngineRefusal(); !words.empty())
+        return words + ".";
+    switch (refusal) {
+    case fliesen::kPlanFileUnreadable: return "le fichier est introuvable ou illisible.";
+    case fliesen::kPlanFileNotAPlan: return "ce fichier n'est pas un calepinage.";
+    case fliesen::kPlanFileSizeDiffers:
+        return "la taille inscrite dans son en-tête diffère de celle du fichier (fichier tronqué ou endommagé).";
+    case fliesen::kPlanFileDamaged: return "son contenu est endommagé.";
+    case fliesen::kPlanTilesMissing:
+        return "des dalles qu'il utilise manquent au catalogue ; leurs surfaces restent sans dalle.";
+    case fliesen::kPlanBeyondLimits:
+        return "une valeur dépasse ce qu'un calepinage peut contenir ; il ne pourrait plus être ouvert.";
+    case fliesen::kPlanFileUnwritten: return "le fichier n'a pas pu être écrit.";
+    case fliesen::kPlanNoElement: return "aucun élément n'est ouvert dans l'éditeur.";
+    case fliesen::kPlanOtherElement: return "ce fichier est le calepinage d'un autre élément.";
+    default: return "l'éditeur n'en connaît pas la raison.";
+    }
+}
 
 bool TryParseSingle(const std::string& text, float& value)
 {

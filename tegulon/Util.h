@@ -28,6 +28,12 @@ void ShowMessage(const std::string& text);
 void ShowErrorMessage(const std::string& description);
 // The engine's message `id` (nothing shown when it has no text) with `style`; its answer.
 int32_t ResMsgBox(int32_t id, int32_t style);
+// Why the engine refused what it was last given, in the person's words (GetLastRefusal); empty
+// when it gave no words.
+std::string EngineRefusal();
+// Why the engine refused a plan, ending in a full stop: its own words when it gave them, else the
+// kind of refusal its export left as the last error, in the person's words.
+std::string PlanRefusalReason(DWORD refusal);
 
 // "" gives 0; otherwise the text as a number rounded to single precision, 0 when it does not read.
 float ParseSingle(const std::string& text);

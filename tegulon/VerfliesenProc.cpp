@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "com/SafeArray.h"
+#include "fliesen/PlanRefusal.h"
 #include "halvo_host/HalvoInterfaces.h"
 #include "tegulon/Main.h"
 #include "tegulon/Points.h"
@@ -63,6 +64,22 @@ void SetCorners(const std::vector<std::pair<float, int16_t>>& corners)
 
 void StartEditor() { TheMain().StartTimer(); }
 
+// Hands the element's outline to the engine as the working area of the element (id, key), which
+// becomes the program's current element. An outline the engine refuses is told with the engine's
+// reason, and the program keeps the element it had: no editor may open on nothing.
+bool TakeWorkingArea(ScopedPointList& points, int32_t id, int32_t key)
+{
+    if (Zudedor().fwSetWorkingArea(&points.List(), id, key) == 0) {
+        const std::string reason = EngineRefusal();
+        ShowMessage("Cet élément ne peut pas être dallé" + (reason.empty() ? std::string(".") : " : " + reason + "."));
+        return false;
+    }
+    ProgramState& program = Program();
+    program.lCurrentElementID = id;
+    program.lCurrentElementKey = key;
+    return true;
+}
+
 // An opening's outline on the wall's face: its side points placed by its distance from the wall's
 // start, the side seen from the wall it is measured from.
 void OpeningOutline(HostObject& opening, HostObject& wall, const BaseLine& base, ScopedPointList& points)
@@ -117,10 +134,8 @@ void TileColumn(HostObject& element, int32_t key)
     points.Add(length, 0);
     points.Add(length, h);
     points.Add(0, h);
-    ProgramState& program = Program();
-    program.lCurrentElementID = HostObject::Long(element.Property("ID"));
-    program.lCurrentElementKey = key;
-    Zudedor().fwSetWorkingArea(&points.List(), program.lCurrentElementID, key);
+    if (!TakeWorkingArea(points, HostObject::Long(element.Property("ID")), key))
+        return;
     SetCorners({{static_cast<float>(t), kFoldAcrossX},
                 {static_cast<float>(t + w), kFoldAcrossX},
                 {static_cast<float>(2 * t + w), kFoldAcrossX}});
@@ -136,7 +151,6 @@ bool TileRoomSurface(HostObject room, bool floor, bool stayClosed)
     ProgramState& program = Program();
     try {
         const int32_t key = floor ? kKeyFloor : kKeyCeiling;
-        program.lCurrentElementKey = key;
         HostObject outlines = room.Object("Outlines");
         HostObject own;
         for (LONG i = 1, n = outlines.Count(); i <= n && own.IsNothing(); ++i) {
@@ -146,7 +160,7 @@ bool TileRoomSurface(HostObject room, bool floor, bool stayClosed)
         }
         if (own.IsNothing())
             return false;
-        program.defaultFrame = SurfaceFrame();
+        SurfaceFrame frame;
         ScopedPointList points;
         double bottom = 0;
         HostObject walls = own.Object("Walls");
@@ -159,10 +173,11 @@ bool TileRoomSurface(HostObject room, bool floor, bool stayClosed)
         }
         HostObject storey = room.Object("Storey");
         const double height = HostObject::Double(storey.Property("Height"));
-        program.defaultFrame.p0[2] = static_cast<float>(bottom);
-        program.defaultFrame.p1[2] = static_cast<float>(height + bottom);
-        program.lCurrentElementID = HostObject::Long(room.Property("ID"));
-        Zudedor().fwSetWorkingArea(&points.List(), program.lCurrentElementID, key);
+        frame.p0[2] = static_cast<float>(bottom);
+        frame.p1[2] = static_cast<float>(height + bottom);
+        if (!TakeWorkingArea(points, HostObject::Long(room.Property("ID")), key))
+            return false;
+        program.defaultFrame = frame;
 
         HostObject holesStorey = floor ? FindStoreyBelow(CurrentStorey()) : CurrentStorey();
         if (!holesStorey.IsNothing()) {
@@ -187,9 +202,8 @@ bool TileRoomSurface(HostObject room, bool floor, bool stayClosed)
     }
 }
 
-void TileWall(HostObject wall, bool stayClosed)
+bool TileWall(HostObject wall, bool stayClosed)
 {
-    ProgramState& program = Program();
     try {
         const BaseLine base = BaseLineOf(wall);
         const double length = std::hypot(base.x2 - base.x1, base.y2 - base.y1);
@@ -210,16 +224,18 @@ void TileWall(HostObject wall, bool stayClosed)
             points.Add(static_cast<float>(length), static_cast<float>(top - bottom));
             points.Add(0, static_cast<float>(top - bottom));
         }
-        program.defaultFrame = SurfaceFrame{{static_cast<float>(base.x1), static_cast<float>(base.y1), static_cast<float>(bottom)},
-                                            {static_cast<float>(base.x2), static_cast<float>(base.y2), static_cast<float>(bottom)}};
-        program.lCurrentElementID = HostObject::Long(wall.Property("ID"));
-        program.lCurrentElementKey = kKeyWallSide;
-        Zudedor().fwSetWorkingArea(&points.List(), program.lCurrentElementID, kKeyWallSide);
+        if (!TakeWorkingArea(points, HostObject::Long(wall.Property("ID")), kKeyWallSide))
+            return false;
+        Program().defaultFrame =
+            SurfaceFrame{{static_cast<float>(base.x1), static_cast<float>(base.y1), static_cast<float>(bottom)},
+                         {static_cast<float>(base.x2), static_cast<float>(base.y2), static_cast<float>(bottom)}};
         AddWallOpenings(wall, base);
         if (!stayClosed)
             StartEditor();
+        return true;
     } catch (const TegulonError& error) {
         ShowMessage("Dallage mural démonté : " + std::to_string(error.Number()));
+        return false;
     }
 }
 
@@ -237,12 +253,10 @@ void TileQuadElement(HostObject element)
     points.Add(c, 0);
     points.Add(c, 2 * a + b);
     points.Add(0, 2 * a + b);
-    ProgramState& program = Program();
     // Each element keeps a plan of its own, under the host's id (0 only when the host gives none).
     const CComVariant id = element.Property("ID");
-    program.lCurrentElementID = id.vt == VT_EMPTY || id.vt == VT_NULL ? 0 : HostObject::Long(id);
-    program.lCurrentElementKey = kKeyQuadElement;
-    Zudedor().fwSetWorkingArea(&points.List(), program.lCurrentElementID, kKeyQuadElement);
+    if (!TakeWorkingArea(points, id.vt == VT_EMPTY || id.vt == VT_NULL ? 0 : HostObject::Long(id), kKeyQuadElement))
+        return;
     SetCorners({{a, kFoldAcrossY}, {a + b, kFoldAcrossY}});
     StartEditor();
 }
@@ -296,10 +310,8 @@ bool RetileElement(int32_t id, int32_t key, bool stayClosed)
             HostObject walls = groups.Item(g);
             for (LONG i = 1, n = walls.Count(); i <= n; ++i) {
                 HostObject wall = walls.Item(i);
-                if (HostObject::Long(wall.Property("ID")) == id) {
-                    TileWall(wall, stayClosed);
-                    return true;
-                }
+                if (HostObject::Long(wall.Property("ID")) == id)
+                    return TileWall(wall, stayClosed);
             }
         }
         return false;
@@ -335,7 +347,12 @@ void OpenElementPlan(int32_t id, int32_t key)
     } restore;
     LoadSerieTiles(false);
     Zudedor().FPInitialize(0);
-    Zudedor().UpdateFP(1);
+    SetLastError(fliesen::kPlanRefusalNone);
+    if (Zudedor().UpdateFP(1) == 0) {
+        // The building keeps the element's plan as it was, with its surfaces: nothing to rebuild.
+        ShowMessage("Le calepinage de l'élément modifié n'a pas pu être adapté : " + PlanRefusalReason(GetLastError()));
+        return;
+    }
     TheMain().OnFliesenplanerClosed();
 }
 

@@ -57,7 +57,7 @@ private:
 // The exports the editor calls, one entry each.
 #define TEGULON_ZUDEDOR_EXPORTS(X)                                                                       \
     X(IncrFPRefCount) X(SetFunctionPointer) X(LoadHalvoLibraries) X(CleanupDLL) X(FPWindowClosed)     \
-    X(GetDatabaseName) X(GetININame) X(GetHelpFile) X(ShowDisconnectWnd) X(ResIDMsgBox)                  \
+    X(GetDatabaseName) X(GetININame) X(GetHelpFile) X(GetLastRefusal) X(ShowDisconnectWnd) X(ResIDMsgBox) \
     X(ResTxtMsgBox) X(ExtractPathFromString) X(BrowseDirectory) X(GetLastToolWndPosition)                \
     X(ReadLastSettings) X(WriteLastSettings) X(ExchangeLongValue) X(ExchangeNumValue)                    \
     X(ExchangeStrValue) X(IsBereichSelected) X(HasSelectedBereichTextur) X(IsSelectedBereichMoveable)    \

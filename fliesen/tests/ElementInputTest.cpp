@@ -73,20 +73,21 @@ TEST_F(ElementInputTest, CeilingIsMirroredAndOnlyFloorHolesFollowTheMirror)
     EXPECT_EQ(Engine().areas.Size(), 0u);
 }
 
-TEST_F(ElementInputTest, OpeningsOutsideTheWorkingAreaAreDroppedButDoorsAndWindowsKept)
+// An opening wholly outside its element, of any kind, is refused; one touching it is kept.
+TEST_F(ElementInputTest, OpeningsOutsideTheWorkingAreaAreDropped)
 {
     HostPoints wall(Rect(0, 0, 4, 2.5f));
     ASSERT_EQ(fwSetWorkingArea(&wall.list, 1, 1), 1);
     HostPoints outside(Rect(5, 0, 6, 2));
     EXPECT_EQ(fwAddWandloch(&outside.list), 0);
     EXPECT_EQ(fwAddBodenloch(&outside.list), 0);
+    EXPECT_EQ(fwAddTuer(&outside.list), 0);
+    EXPECT_EQ(fwAddFenster(&outside.list), 0);
     EXPECT_EQ(Engine().areas.Size(), 0u);
-    EXPECT_EQ(fwAddTuer(&outside.list), 1);
-    EXPECT_EQ(fwAddFenster(&outside.list), 1);
-    EXPECT_EQ(OfKind(kKindDoor).size(), 1u);
-    EXPECT_EQ(OfKind(kKindWindow).size(), 1u);
     HostPoints touching(Rect(4, 0, 5, 1));  // shares the working area's right edge
     EXPECT_EQ(fwAddWandloch(&touching.list), 1);
+    EXPECT_EQ(fwAddFenster(&touching.list), 1);
+    EXPECT_EQ(OfKind(kKindWindow).size(), 1u);
 }
 
 TEST_F(ElementInputTest, UnreadablePointListsAndCornerArraysChangeNothing)

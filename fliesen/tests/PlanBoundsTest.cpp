@@ -293,7 +293,8 @@ TEST_F(PlanBounds, MovesAndLoadsThatWouldLeaveThePlanAreRefused)
 }
 
 // Every refusal goes to the engine's trace with its reason: the quantity as given and the bounds
-// it should lie within.
+// it should lie within. The refusals a person meets through the editor (an element, an opening,
+// a drawing) keep the same reason in the person's words for the host; the others leave none.
 TEST_F(PlanBounds, EachRefusalIsTracedWithTheQuantityAndItsBounds)
 {
     ASSERT_EQ(SetWorkingArea(Rect(0, 0, 4, 2.5f)), 1);
@@ -303,11 +304,26 @@ TEST_F(PlanBounds, EachRefusalIsTracedWithTheQuantityAndItsBounds)
     // A hundred pixels a metre: a zoom by 1e30 would take it far beyond the closest view.
     Engine().transform.scaleX = 100;
     Engine().transform.scaleY = -100;
+    // A drawing of 2 x 2 units waiting for its scale.
+    auto importSquare = [] { return WithPoints(Rect(0, 0, 2, 2), [](const PointList* list) {
+        return fwImportPolygonFromFile(list, 0, 1);
+    }); };
+    // Answered 1 either way: 0 here when the snap distance was not taken.
+    auto snapDistance = [](int32_t pixels) {
+        const int32_t before = Engine().snapDistance;
+        return ExchangeLongValue(46, &pixels) == 1 && Engine().snapDistance == before ? 0 : 1;
+    };
     struct Case {
         std::function<int32_t()> call;
         std::string reason;
+        std::string forPerson = "";  // none for a refusal no person meets
     };
     const std::string plan = " lies beyond -1000000 to 1000000 ";
+    const std::string planForPerson = " dépasse les limites de -1000000 à 1000000 ";
+    const std::string outside = "the opening (x 10 to 11 m, y 10 to 11 m) lies outside the working area (x 0 to 4 m, "
+                                "y 0 to 2.5 m)";
+    const std::string outsideForPerson = "l'ouverture (x de 10 à 11 m, y de 10 à 11 m) se trouve hors de la surface à "
+                                         "daller (x de 0 à 4 m, y de 0 à 2.5 m)";
     const Case cases[] = {
         {[&] { return AddArticle(MakeRectangleTile(0, 0), 11); },
          "fwAddFliesenMetaData: refused: tile 11: the texture covers 0 x 0 cm; both must be above 0"},
@@ -316,10 +332,12 @@ TEST_F(PlanBounds, EachRefusalIsTracedWithTheQuantityAndItsBounds)
         {[&] { return AddArticle(MakeRectangleTile(INFINITY, 10), 14); }, "the texture width inf cm" + plan + "cm"},
         {[&] { return AddArticle(MakeRectangleTile(2e6f, 10), 15); }, "the texture width 2000000 cm" + plan + "cm"},
         {[] { return WithPoints(Rect(0, 0, 2e6f, 1), fwAddFenster); },
-         "fwAddFenster: refused: point 2 (2000000, 0) m" + plan + "m"},
-        {[] { return WithPoints(Rect(10, 10, 11, 11), fwAddWandloch); },
-         "fwAddWandloch: refused: the opening (x 10 to 11 m, y 10 to 11 m) lies outside the working area (x 0 to "
-         "4 m, y 0 to 2.5 m)"},
+         "fwAddFenster: refused: point 2 (2000000, 0) m" + plan + "m", "le point 2 (2000000, 0) m" + planForPerson + "m"},
+        {[] { return WithPoints(Rect(10, 10, 11, 11), fwAddWandloch); }, "fwAddWandloch: refused: " + outside,
+         outsideForPerson},
+        {[] { return WithPoints(Rect(10, 10, 11, 11), fwAddFenster); }, "fwAddFenster: refused: " + outside,
+         outsideForPerson},
+        {[] { return WithPoints(Rect(10, 10, 11, 11), fwAddTuer); }, "fwAddTuer: refused: " + outside, outsideForPerson},
         // Answered 1 either way: 0 here when the width was not taken.
         {[] {
              float width = 100;
@@ -327,19 +345,46 @@ TEST_F(PlanBounds, EachRefusalIsTracedWithTheQuantityAndItsBounds)
          },
          "ExchangeNumValue: refused: id 4: the joint width 100 cm is ignored; the default joint width takes 0 <= w "
          "< 100 cm"},
+        {[&] { return snapDistance(-5); },
+         "ExchangeLongValue: refused: id 46: the snap distance -5 pixels is ignored; it takes 0 to 100 pixels"},
+        {[&] { return snapDistance(100000); }, "id 46: the snap distance 100000 pixels is ignored"},
+        {[] {
+             int32_t value = 0;
+             return ExchangeLongValue(7, &value);
+         },
+         "ExchangeLongValue: refused: id 7 is none of the values it exchanges"},
         {[] { return fwImportPolygonFromFile(nullptr, 1e-30f, 3); },
-         "fwImportPolygonFromFile: refused: mode 3: no polygon was imported"},
+         "fwImportPolygonFromFile: refused: mode 3: no polygon was imported", "aucun polygone n'a été importé"},
+        {[] { return WithPoints(Rect(0, 0, 1e12f, 1e12f), [](const PointList* list) {
+             return fwImportPolygonFromFile(list, 0, 1);
+         }); },
+         "fwImportPolygonFromFile: refused: mode 1: point 2 (1e+12, 0)" + plan.substr(0, plan.size() - 1),
+         "le point 2 (1e+12, 0)" + planForPerson.substr(0, planForPerson.size() - 1)},
+        {[&] { return importSquare() == 1 ? fwImportPolygonFromFile(nullptr, 1e30f, 3) : 1; },
+         "fwImportPolygonFromFile: refused: mode 3: at the scale 1e+30 the drawing of 2 x 2 units would measure "
+         "2e-30 x 2e-30 m; a plan takes drawings of 0.001 to 1000000 m a side",
+         "à l'échelle 1e+30, le dessin de 2 x 2 unités mesurerait 2e-30 x 2e-30 m ; un calepinage prend des dessins "
+         "de 0.001 à 1000000 m de côté"},
+        {[] { return fwImportPolygonFromFile(nullptr, 1e-30f, 3); },
+         "at the scale 1e-30 the drawing of 2 x 2 units would measure 2e+30 x 2e+30 m",
+         "à l'échelle 1e-30, le dessin de 2 x 2 unités mesurerait 2e+30 x 2e+30 m ; un calepinage prend des dessins "
+         "de 0.001 à 1000000 m de côté"},
+        {[] { return fwImportPolygonFromFile(nullptr, NAN, 3); }, "mode 3: the scale nan is not a number",
+         "l'échelle nan n'est pas un nombre"},
         {[] { return fwSetZoom(0, 0); }, "fwSetZoom: refused: the factor 0 is not a positive number"},
         {[] { return fwSetZoom(-5, 0); }, "the factor -5 is not a positive number"},
         {[] { return fwSetZoom(NAN, 0); }, "the factor nan is not a positive number"},
         {[] { return fwSetZoom(1e30f, 0); },
          "the factor 1e+30 would take the scale from 100 to 1e+32 pixels a metre; the tile window shows 5 to 1000"},
         {[] { return SetWorkingArea(Rect(0, 0, 1e7f, 1e7f)); },
-         "fwSetWorkingArea: refused: point 2 (10000000, 0) m" + plan + "m"},
+         "fwSetWorkingArea: refused: point 2 (10000000, 0) m" + plan + "m",
+         "le point 2 (10000000, 0) m" + planForPerson + "m"},
         {[] { return SetWorkingArea(Rect(1, 1, 1, 1)); },
-         "fwSetWorkingArea: refused: the outline has 1 distinct point; a working area needs 3 or more"},
+         "fwSetWorkingArea: refused: the outline has 1 distinct point; a working area needs 3 or more",
+         "le contour n'a qu'un point distinct ; une surface à daller en demande 3 ou plus"},
         {[] { return SetWorkingArea({{0, 0}, {2, 0}, {4, 0}}); },
-         "fwSetWorkingArea: refused: the outline encloses 0 square metres; a working area needs more than 0"},
+         "fwSetWorkingArea: refused: the outline encloses 0 square metres; a working area needs more than 0",
+         "le contour entoure 0 m² ; une surface à daller en demande plus de 0"},
     };
     for (const Case& c : cases) {
         ::testing::internal::CaptureStderr();
@@ -347,9 +392,14 @@ TEST_F(PlanBounds, EachRefusalIsTracedWithTheQuantityAndItsBounds)
         const std::string traced = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, 0) << c.reason;
         EXPECT_NE(traced.find(c.reason), std::string::npos) << "expected: " << c.reason << "\ntraced: " << traced;
+        char forPerson[260] = "<unchanged>";
+        EXPECT_EQ(GetLastRefusal(forPerson), static_cast<int32_t>(c.forPerson.size())) << c.reason;
+        EXPECT_EQ(forPerson, c.forPerson) << c.reason;
     }
     EXPECT_EQ(GetAnzFliesenInList(), 0);
     EXPECT_EQ(Engine().workingArea.outline->boundingBox.maxX, 4) << "the working area stays";
+    EXPECT_EQ(Engine().areas.Size(), 1u) << "only the whole-surface area: no opening, no placed drawing";
+    EXPECT_EQ(Engine().snapDistance, 4);
 }
 
 // The last guard: a value that slipped into the model is caught where the plan is written, and

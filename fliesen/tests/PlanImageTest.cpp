@@ -210,6 +210,68 @@ TEST_F(PlanTest, TwoAreaPlanFileHasTheLayoutComputedByHandAndReadsBack)
     EXPECT_EQ(TiledAreas()[0]->layout.tileIndex, -1);
 }
 
+// Opening a plan file names the articles it uses that the tile list lacks; a file without a plan
+// of the element being edited is refused and leaves the element's areas as they were.
+TEST_F(PlanTest, OpeningNamesMissingArticlesAndRefusesAnotherElementsPlan)
+{
+    AddArticle(501);
+    AddArticle(502);
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    AddTiledArea(0.5f, 0.5f, 1, 1);
+    AddTiledArea(2, 0.5f, 3, 1)->layout.tileIndex = 1;
+    ASSERT_EQ(fwSaveFliesenplan(folder.Windows("two.hfp").c_str()), 1);
+
+    auto open = [&](std::string& traced) {
+        ::testing::internal::CaptureStderr();
+        const int32_t opened = fwOpenFliesenplan(folder.Windows("two.hfp").c_str());
+        traced = ::testing::internal::GetCapturedStderr();
+        return opened;
+    };
+    auto forPerson = [] {
+        char text[260] = {};
+        GetLastRefusal(text);
+        return std::string(text);
+    };
+    struct Case {
+        std::vector<int32_t> articles;
+        const char* traced;
+        const char* told;
+    };
+    const Case cases[] = {
+        {{501}, "opened without the tile article 502: not in the tile list",
+         "la dalle d'identifiant 502 manque au catalogue ; ses surfaces restent sans dalle"},
+        {{}, "opened without the tile articles 501 and 502: not in the tile list",
+         "les dalles d'identifiants 501 et 502 manquent au catalogue ; leurs surfaces restent sans dalle"},
+    };
+    for (const Case& c : cases) {
+        fwAddFliesenMetaData(nullptr, -1, 0, 0, nullptr);  // size -1 clears the list
+        for (int32_t id : c.articles)
+            AddArticle(id);
+        StartElement(7, kWall, 0, 0, 4, 2.5f);
+        std::string traced;
+        EXPECT_EQ(open(traced), 0);
+        EXPECT_EQ(GetLastError(), kPlanTilesMissing);
+        EXPECT_NE(traced.find(c.traced), std::string::npos) << traced;
+        EXPECT_EQ(forPerson(), c.told);
+        EXPECT_EQ(TiledAreas().size(), 3u) << "opened all the same";
+    }
+
+    // Another wall, and the floor of element 7: the file holds neither's plan.
+    for (const auto& [id, key] : {std::pair{8, kWall}, std::pair{7, kFloor}}) {
+        StartElement(id, key, 0, 0, 4, 2.5f);
+        AddTiledArea(1, 1, 2, 2);
+        std::string traced;
+        EXPECT_EQ(open(traced), 0);
+        EXPECT_EQ(GetLastError(), kPlanOtherElement);
+        EXPECT_NE(traced.find("refused: the file holds no plan of element " + std::to_string(id) + " (key " +
+                              std::to_string(key) + ")"),
+                  std::string::npos)
+            << traced;
+        ASSERT_EQ(TiledAreas().size(), 2u) << "the element keeps its areas";
+        EXPECT_FLOAT_EQ(TiledAreas()[0]->boundingBox.minX, 1);
+    }
+}
+
 TEST_F(PlanTest, UpdatingAnElementTwiceKeepsOneRecordAtTheEnd)
 {
     AddArticle();

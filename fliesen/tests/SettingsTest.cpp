@@ -111,6 +111,8 @@ TEST_F(Settings, LastSettingsReadTheirDefaultsAndRangeChecks)
         {"FugenBreite=-1\nHilfslinienStil=5\n", 0.5f, 4, 0},
         {"FugenBreite= 0.25mm\nSnapDistance=9\nHilfslinienStil=4\n", 0.25f, 9, 4},
         {"FugenBreite=100\nHilfslinienStil=256\n", 100, 4, 0},
+        {"SnapDistance=100\n", 0.5f, 100, 0},
+        {"SnapDistance=100000\n", 0.5f, 4, 0},  // beyond what the exchange takes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);

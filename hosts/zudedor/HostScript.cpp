@@ -1,6 +1,10 @@
 #include "zudedor_host/HostScript.h"
 
+#include <cfloat>
 #include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cmath>
 #include <filesystem>
@@ -117,18 +121,44 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands()
     return commands;
 }
 
-bool ParseNumber(const std::string& word, int32_t& value)
+// A word as a 32-bit integer; false, with what is wrong with it in `error`: no number at all, or
+// one beyond what the engine's 32-bit arguments hold.
+bool ParseNumber(const std::string& word, int32_t& value, std::string& error)
 {
     const char* end = word.data() + word.size();
-    const auto [stop, error] = std::from_chars(word.data(), end, value);
-    return error == std::errc() && stop == end;
+    const auto [stop, result] = std::from_chars(word.data(), end, value);
+    if (result == std::errc() && stop == end)
+        return true;
+    error = result == std::errc::result_out_of_range && stop == end
+                ? "'" + word + "' lies beyond a 32-bit integer's range, " + std::to_string(INT32_MIN) + " to " +
+                      std::to_string(INT32_MAX)
+                : "'" + word + "' is not a number";
+    return false;
+}
+
+// A word as a finite 32-bit float; false, with what is wrong with it in `error`.
+bool ParseFloat(const std::string& word, float& value, std::string& error)
+{
+    const char* end = word.data() + word.size();
+    const auto [stop, result] = std::from_chars(word.data(), end, value);
+    if (result == std::errc() && stop == end && std::isfinite(value))
+        return true;
+    if (result == std::errc::result_out_of_range && stop == end) {
+        char bound[32];
+        const bool large = std::fabs(std::strtod(word.c_str(), nullptr)) > FLT_MAX;
+        std::snprintf(bound, sizeof bound, "%g", static_cast<double>(large ? FLT_MAX : FLT_TRUE_MIN));
+        error = large ? "'" + word + "' lies beyond a 32-bit float's range, -" + bound + " to " + bound
+                      : "'" + word + "' is nearer 0 than a 32-bit float holds, " + bound + " at the least";
+    } else {
+        error = "'" + word + "' is not a number";
+    }
+    return false;
 }
 
 bool ParseFloat(const std::string& word, float& value)
 {
-    const char* end = word.data() + word.size();
-    const auto [stop, error] = std::from_chars(word.data(), end, value);
-    return error == std::errc() && stop == end && std::isfinite(value);
+    std::string error;
+    return ParseFloat(word, value, error);
 }
 
 // Which words of a command are integers ('i') and which plan coordinates or factors ('f').
@@ -151,10 +181,8 @@ bool ParsePoints(const ScriptLine& line, size_t first, std::vector<float>& value
     }
     for (size_t i = first; i < line.words.size(); ++i) {
         float value = 0;
-        if (!ParseFloat(line.words[i], value)) {
-            error = "'" + line.words[i] + "' is not a number";
+        if (!ParseFloat(line.words[i], value, error))
             return false;
-        }
         values.push_back(value);
     }
     return true;
@@ -265,10 +293,9 @@ bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std:
             int32_t integer = 0;
             float number = 0;
             const char kind = shape->second[i];
-            if ((kind == 'i' && !ParseNumber(line.words[i], integer)) || (kind == 'f' && !ParseFloat(line.words[i], number))) {
-                error = "'" + line.words[i] + "' is not a number";
+            if ((kind == 'i' && !ParseNumber(line.words[i], integer, error)) ||
+                (kind == 'f' && !ParseFloat(line.words[i], number, error)))
                 return false;
-            }
             if (kind == 'i')
                 line.numbers.push_back(integer);
             else if (kind == 'f')
@@ -282,10 +309,8 @@ bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std:
         }
         for (size_t i = 1; i < line.words.size() && i < 3; ++i) {
             int32_t value = 0;
-            if (!ParseNumber(line.words[i], value)) {
-                error = "'" + line.words[i] + "' is not a number";
+            if (!ParseNumber(line.words[i], value, error))
                 return false;
-            }
             line.numbers.push_back(value);
         }
     }
@@ -299,30 +324,24 @@ bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std:
         }
         for (size_t i = 1; action == "count" && i < 3; ++i) {
             int32_t value = 0;
-            if (!ParseNumber(line.words[i], value)) {
-                error = "'" + line.words[i] + "' is not a number";
+            if (!ParseNumber(line.words[i], value, error))
                 return false;
-            }
             line.numbers.push_back(value);
         }
     }
     if (line.command == "droptile")
         for (const std::string& word : line.words) {
             float value = 0;
-            if (!ParseFloat(word, value)) {
-                error = "'" + word + "' is not a number";
+            if (!ParseFloat(word, value, error))
                 return false;
-            }
         }
     if (line.command == "area" || line.command == "import") {
         for (size_t i = 0; i < 2; ++i) {
             int32_t value = 0;
             float number = 0;
             const bool isInteger = line.command == "area" || i == 0;
-            if (isInteger ? !ParseNumber(line.words[i], value) : !ParseFloat(line.words[i], number)) {
-                error = "'" + line.words[i] + "' is not a number";
+            if (isInteger ? !ParseNumber(line.words[i], value, error) : !ParseFloat(line.words[i], number, error))
                 return false;
-            }
             if (isInteger)
                 line.numbers.push_back(value);
             else
@@ -339,16 +358,16 @@ bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std:
             error = "unknown value kind '" + kind + "'";
             return false;
         }
-        if (!ParseNumber(line.words[1], id)) {
-            error = "'" + line.words[1] + "' is not a number";
+        if (!ParseNumber(line.words[1], id, error))
             return false;
-        }
         line.numbers.push_back(id);
         if (line.words.size() == 3) {
-            const bool ok = kind == "long" ? ParseNumber(line.words[2], integer)
-                                           : kind == "num" && ParseFloat(line.words[2], number);
+            const bool ok = kind == "long" ? ParseNumber(line.words[2], integer, error)
+                                           : kind == "num" && ParseFloat(line.words[2], number, error);
             if (!ok) {
-                error = "'" + line.words[2] + "' is not a " + kind + " value";
+                // A number beyond its type is said as such; anything else is no value of the kind.
+                if (kind == "str" || error.find("' is not a number") != std::string::npos)
+                    error = "'" + line.words[2] + "' is not a " + kind + " value";
                 return false;
             }
             line.numbers.push_back(integer);
@@ -366,10 +385,8 @@ bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std:
     if (line.command == "call" || line.command == "answer")
         for (size_t i = line.command == "call" ? 1 : 0; i < line.words.size(); ++i) {
             int32_t value = 0;
-            if (!ParseNumber(line.words[i], value)) {
-                error = "'" + line.words[i] + "' is not a number";
+            if (!ParseNumber(line.words[i], value, error))
                 return false;
-            }
             line.numbers.push_back(value);
         }
     return true;
@@ -440,7 +457,12 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host, co
         } else if (line.command == "start") {
             const std::string folder =
                 line.words.empty() || line.words[0] == "-" ? HvRenderBuildFolder() : line.words[0];
-            for (int64_t value : host.Start(win::ToWindowsPath(folder)))
+            const std::vector<int64_t> started = host.Start(win::ToWindowsPath(folder));
+            // Another host uses the engine: as the editor does, this one goes no further.
+            if (started.front() >= 2)
+                return fail("the engine refused to start: another host uses it (IncrFPRefCount answered " +
+                            std::to_string(started.front()) + ")");
+            for (int64_t value : started)
                 result << value << " ";
         } else if (line.command == "halvo") {
             std::string folder = win::ToWindowsPath(line.words[0] == "-" ? HvRenderBuildFolder() : line.words[0]);

@@ -1,6 +1,7 @@
 #include "tegulon/forms/DefaultSettings.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "mfc/CString.h"
@@ -216,23 +217,28 @@ void DefaultSettings::OnColour()
 void DefaultSettings::OnOK()
 {
     // Everything is checked before anything is applied, and a refusal keeps the form open with
-    // what the person typed.
+    // what the person typed: the width's page shown, then the box, then the focus back on the
+    // width (the box gives it back to OK, which was pressed).
     double width = 0;
+    auto refuseWidth = [this](const std::function<void()>& tell) {
+        m_tabs.SetCurSel(1);
+        ShowPage(1);
+        tell();
+        GotoDlgCtrl(CWnd::FromHandle(Item(IDC_DS_BREITE)));
+    };
     if (m_settingsChanged) {
         if (!vqctrl::GetDoubleValue(Item(IDC_DS_BREITE), width)) {
-            ResMsgBox(kMessageNotANumber, 64);
-            ShowPage(1);
-            m_tabs.SetCurSel(1);
+            refuseWidth([] { ResMsgBox(kMessageNotANumber, 64); });
             return;
         }
         // The engine keeps its default joint only below kMaxJointWidth (an area's own joint may
         // be that wide): a width it would drop is refused here, not taken and lost.
         if (!(width >= 0 && width < kMaxJointWidth)) {
-            CString message;
-            message.LoadString(IDS_BAD_DEFAULT_JOINT_WIDTH);
-            MessageBox(message, kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
-            m_tabs.SetCurSel(1);
-            ShowPage(1);
+            refuseWidth([this] {
+                CString message;
+                message.LoadString(IDS_BAD_DEFAULT_JOINT_WIDTH);
+                MessageBox(message, kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
+            });
             return;
         }
     }

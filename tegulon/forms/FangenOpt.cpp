@@ -20,7 +20,8 @@ constexpr int kSnappingHelp = 10100;
 constexpr int32_t kSnapDistance = 45;
 constexpr int32_t kSnapFlags = 47;
 constexpr int32_t kSnapActive = 0x1000;
-// The widest snap zone, pixels: the up-down goes to it and a typed value may not pass it.
+// The widest snap zone, pixels, as the engine takes it: the up-down goes to it and a typed value
+// may not pass it.
 constexpr int kMaxSnapDistance = 100;
 
 // The targets' check boxes and their flags.

@@ -251,6 +251,35 @@ TEST_F(ImportScaleTest, ALargeSheetShowsItsMinimumFactorAndTheReducedSheet)
     EXPECT_TRUE(driver.ScriptDone());
 }
 
+// The sizes show whole, the widest a plan allows too (2000 km in cm): a sheet of 3 km on a wall of
+// 4 m, the form grown over its lower part.
+TEST_F(ImportScaleTest, SizeFieldsShowTheirWholeValue)
+{
+    Prepare(4, 3000, 2);
+    driver.Then([&] { driver.Click(driver.FindControl(Form(), IDC_DXF_KEEP)); });
+    driver.Then([&] {
+        EXPECT_EQ(Text(IDC_DXF_SHEET_W), "300000.000");
+        win::SavePng(driver.Capture(Form()), test_support::OutputPath("tegulon-dxffaktor-large.png"));
+        for (int id : {IDC_DXF_ELEM_W, IDC_DXF_ELEM_H, IDC_DXF_SHEET_W, IDC_DXF_SHEET_H, IDC_DXF_REDUCED_W,
+                       IDC_DXF_REDUCED_H}) {
+            const HWND field = driver.FindControl(Form(), id);
+            HDC dc = GetDC(field);
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(field, WM_GETFONT, 0, 0)));
+            RECT client{};
+            GetClientRect(field, &client);
+            for (const std::string& text : {Text(id), std::string("200000000.000")}) {
+                SIZE extent{};
+                GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+                EXPECT_LE(extent.cx, client.right) << id << " " << text;
+            }
+            ReleaseDC(field, dc);
+        }
+        driver.Click(driver.FindControl(Form(), IDCANCEL));
+    });
+    EXPECT_EQ(RunDXFFaktor(nullptr), -1.0f);
+    EXPECT_TRUE(driver.ScriptDone());
+}
+
 TEST_F(ImportScaleTest, ASheetThatFitsKeepsItsSize)
 {
     Prepare(4, 1, 1);

@@ -278,9 +278,20 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
     ASSERT_FALSE(refusal.empty()) << "the width was not refused";
     RunCommand(m_on + "xdotool key Return");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_GT(whiteBoxes(settings, "tegulon-on-display-refused.png", field), 500)
+    // The field shows its caret again, so a little less of it is white than before.
+    EXPECT_GT(whiteBoxes(settings, "tegulon-on-display-refused.png", field), 300)
         << "the joint page is blank after the refusal";
-    RunCommand(m_on + "xdotool key Escape");
+    // The focus is back on the refused width: what is typed now goes there, and OK takes it.
+    RunCommand(m_on + "xdotool key BackSpace BackSpace BackSpace sleep 0.2 type 2");
+    Click(form[0] + form[2] * (94 + 25) / 262, form[1] + form[3] * (158 + 7) / 178);
+    bool closed = false;
+    for (int i = 0; i < 25 && !closed; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        closed = RunCommand(m_on + "xdotool search --onlyvisible --name '^R.+glages programme$' 2>/dev/null").output.empty();
+    }
+    EXPECT_TRUE(closed) << "the width typed after the refusal did not reach its field";
+    if (!closed)
+        RunCommand(m_on + "xdotool key Return sleep 0.3 key Escape");
 
     // The host's program ends: the editor goes with it.
     std::ifstream children("/proc/" + std::to_string(host) + "/task/" + std::to_string(host) + "/children");

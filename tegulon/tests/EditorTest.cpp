@@ -19,6 +19,7 @@
 #include "tegulon/Program.h"
 #include "tegulon/TegulonError.h"
 #include "tegulon/Util.h"
+#include "tegulon/VerfliesenProc.h"
 #include "tegulon/ZudedorBinding.h"
 #include "mfc/CWinApp.h"
 #include "testsupport/OutputFolder.h"
@@ -58,9 +59,9 @@ protected:
     }
 
     // Picks the wall in the host and lets the editor's timer run.
-    FSpiegel* OpenOnWall()
+    FSpiegel* OpenOnWall(double x = 2, double y = 0.05)
     {
-        Pick(2, 0.05);
+        Pick(x, y);
         driver.AdvanceTime(10);
         return Editor();
     }
@@ -115,6 +116,36 @@ protected:
         Report(7, 1.0f, 1.0f);
         Command(ID_MODE_SELECT);
     }
+
+    // A plan of `count` elements without areas (ids from 100000), as the host hands a building's
+    // plan over on loading: the header, the element table, each element's record with its one
+    // empty area slot and its empty guide-line block, and the empty string table.
+    void LoadBuildingPlan(uint32_t count)
+    {
+        constexpr uint32_t kHeader = 114, kElement = 70 + 4 + 2;
+        const uint32_t tableAt = kHeader, firstElement = tableAt + 2 + count * 4;
+        const uint32_t stringsAt = firstElement + count * kElement;
+        std::string image(stringsAt + 4, '\0');
+        auto bytes = reinterpret_cast<unsigned char*>(image.data());
+        image.replace(0, 4, "VQFE");
+        win::WriteLittleEndian32(bytes + 4, static_cast<uint32_t>(image.size()));
+        win::WriteLittleEndian16(bytes + 8, 1);
+        win::WriteLittleEndian32(bytes + 10, tableAt);
+        win::WriteLittleEndian32(bytes + 14, stringsAt);
+        win::WriteLittleEndian16(bytes + tableAt, static_cast<uint16_t>(count));
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t at = firstElement + i * kElement;
+            win::WriteLittleEndian32(bytes + tableAt + 2 + i * 4, at);
+            win::WriteLittleEndian32(bytes + at, 100000 + i);
+            win::WriteLittleEndian32(bytes + at + 4, kKeyFloor);
+            win::WriteLittleEndian32(bytes + at + 24, at + 74);
+        }
+        std::ofstream(Folder("building.hfp"), std::ios::binary) << image;
+        ASSERT_NE(Zudedor().TransferFliesenplanInFile(WindowsFolder("building.hfp").c_str(), 1), 0);
+        Zudedor().FreeLastLoadedPlan();
+        std::filesystem::remove(Folder("building.hfp"));
+    }
+    static constexpr uint32_t kLargestPlanCount = 0xFFFF;  // elements a building's plan holds
 
     static constexpr const char* kWall = "storey 1 height 2.5\nwall 10 0 0 4 0\nwindow 11 at 1 width 0.4 height 1 sill 1\n";
 };
@@ -667,36 +698,8 @@ TEST_F(EditorTest, SavingFromTheClosePromptKeepsTheEditorOpenAndTheNextCloseAppl
 // tiles; once the building's plan has room, the next close applies them.
 TEST_F(EditorTest, ApplyingThatTheEngineRefusesIsToldAndTheEditorKeepsItsEdits)
 {
-    constexpr uint32_t kLargestCount = 0xFFFF;
-    // A plan of `count` elements without areas (ids from 100000), as the host hands a building's
-    // plan over on loading: the header, the element table, each element's record with its one
-    // empty area slot and its empty guide-line block, and the empty string table.
-    auto loadBuildingPlan = [&](uint32_t count) {
-        constexpr uint32_t kHeader = 114, kElement = 70 + 4 + 2;
-        const uint32_t tableAt = kHeader, firstElement = tableAt + 2 + count * 4;
-        const uint32_t stringsAt = firstElement + count * kElement;
-        std::string image(stringsAt + 4, '\0');
-        auto bytes = reinterpret_cast<unsigned char*>(image.data());
-        image.replace(0, 4, "VQFE");
-        win::WriteLittleEndian32(bytes + 4, static_cast<uint32_t>(image.size()));
-        win::WriteLittleEndian16(bytes + 8, 1);
-        win::WriteLittleEndian32(bytes + 10, tableAt);
-        win::WriteLittleEndian32(bytes + 14, stringsAt);
-        win::WriteLittleEndian16(bytes + tableAt, static_cast<uint16_t>(count));
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint32_t at = firstElement + i * kElement;
-            win::WriteLittleEndian32(bytes + tableAt + 2 + i * 4, at);
-            win::WriteLittleEndian32(bytes + at, 100000 + i);
-            win::WriteLittleEndian32(bytes + at + 4, kKeyFloor);
-            win::WriteLittleEndian32(bytes + at + 24, at + 74);
-        }
-        std::ofstream(Folder("building.hfp"), std::ios::binary) << image;
-        ASSERT_NE(Zudedor().TransferFliesenplanInFile(WindowsFolder("building.hfp").c_str(), 1), 0);
-        Zudedor().FreeLastLoadedPlan();
-        std::filesystem::remove(Folder("building.hfp"));
-    };
     ASSERT_TRUE(Start());
-    loadBuildingPlan(kLargestCount);
+    LoadBuildingPlan(kLargestPlanCount);
     FSpiegel* editor = OpenOnWall();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(zudedor_host::DragTile(editor->GetSafeHwnd(), TileWindow(), 0, Middle()));
@@ -717,7 +720,7 @@ TEST_F(EditorTest, ApplyingThatTheEngineRefusesIsToldAndTheEditorKeepsItsEdits)
     EXPECT_EQ(LiveSurfaces(), 0u);
 
     // With one element fewer in the building's plan, the wall's tiles go into it.
-    loadBuildingPlan(kLargestCount - 1);
+    LoadBuildingPlan(kLargestPlanCount - 1);
     Forms().askSave = {kApply};
     Close();
     EXPECT_EQ(Editor(), nullptr);
@@ -725,6 +728,42 @@ TEST_F(EditorTest, ApplyingThatTheEngineRefusesIsToldAndTheEditorKeepsItsEdits)
     EXPECT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(Zudedor().HasElementIDInFliesenplan(10), kKeyWallSide);
     EXPECT_EQ(LiveSurfaces(), 2u);
+}
+
+// A plan that the engine refuses to take when it adapts a changed element without the editor is
+// told; the building keeps its plan and nothing is rebuilt.
+TEST_F(EditorTest, AnAdaptationThatTheEngineRefusesIsTold)
+{
+    ASSERT_TRUE(Start());
+    LoadBuildingPlan(kLargestPlanCount);
+    driver.AnswerMessageBox(IDOK, "Le calepinage de l'élément modifié n'a pas pu être adapté : une valeur dépasse ce "
+                                  "qu'un calepinage peut contenir ; il ne pourrait plus être ouvert.");
+    OpenElementPlan(10, kKeyWallSide);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(Zudedor().HasElementIDInFliesenplan(10), 0);
+    EXPECT_EQ(Zudedor().GetAnzBereicheInPlan(nullptr, 100000, kKeyFloor), 0) << "the building's plan stays";
+    EXPECT_TRUE(Host()->Record().surfaces.empty());
+}
+
+// A wall of ten thousand kilometres is beyond what a plan holds: picking it tells the engine's
+// reason in French and opens no editor; the program keeps no such element, and the next wall opens
+// as usual.
+TEST_F(EditorTest, AWallTheEngineRefusesIsToldAndOpensNoEditor)
+{
+    UseScenario(ScenarioWithSuite("storey 1 height 2.5\nwall 10 0 0 10000000 0\nwall 12 0 5 4 5\n"));
+    ASSERT_TRUE(Start());
+    driver.AnswerMessageBox(IDOK, "Cet élément ne peut pas être dallé : le point 2 (10000000, 0) m dépasse les limites "
+                                  "de -1000000 à 1000000 m.");
+    Pick(2, 0.05);
+    driver.AdvanceTime(10);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Program().hEditorWnd, nullptr);
+    EXPECT_EQ(Program().lCurrentElementID, 0);
+
+    ASSERT_NE(OpenOnWall(2, 5.05), nullptr);
+    EXPECT_EQ(Program().lCurrentElementID, 12);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
 }
 
 // A plan file the engine will not open or write is told with its reason, and the plan in the
@@ -777,6 +816,60 @@ TEST_F(EditorTest, PlansTheEngineRefusesAreToldWithTheirReason)
     EXPECT_TRUE(driver.ScriptDone());
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(PlanBytes(), edited);
+}
+
+// A plan whose article the catalogue lacks (502) opens without that article's tiles, told as
+// opened incompletely with the article's id. A plan of another element is refused and leaves the
+// wall as it was, with nothing to ask on closing.
+TEST_F(EditorTest, PlansOpenedIncompletelyOrOfAnotherElementAreTold)
+{
+    daotest::TileCatalogueRows rows;
+    rows.hersteller = {{1, "A"}};
+    rows.serien = {{11, 1, "Mare"}};
+    rows.tiles = {{501, 11, "Wandfliese-weiss", RecordWithTexture("weiss"), 100, "W", 1, 1, 1, 1, 1}};
+    std::string error;
+    ASSERT_TRUE(daotest::WriteTileCatalogue(Folder("Fliesen.mdb"), rows, error)) << error;
+    StartAndOpen();
+    ASSERT_TRUE(zudedor_host::DragTile(Editor()->GetSafeHwnd(), TileWindow(), 0, Middle()));
+    driver.RunUntilIdle();
+    const std::string laid = PlanBytes();
+    // The same plan laid with article 502: in the area's tile-id list and the article texts.
+    std::string plan = laid;
+    const std::string id501("\xF5\x01\x00\x00", 4), id502("\xF6\x01\x00\x00", 4);
+    size_t replaced = 0;
+    for (size_t at = plan.find(id501); at != std::string::npos; at = plan.find(id501, at + 4), ++replaced)
+        plan.replace(at, 4, id502);
+    ASSERT_EQ(replaced, 2u);
+    std::ofstream(Folder("bordure.hfp"), std::ios::binary) << plan;
+    // The wall's plan under the id of another wall (the element record's first field).
+    std::string other = laid;
+    const uint32_t table = win::ReadLittleEndian32(reinterpret_cast<const unsigned char*>(other.data()) + 10);
+    const uint32_t element = win::ReadLittleEndian32(reinterpret_cast<const unsigned char*>(other.data()) + table + 2);
+    win::WriteLittleEndian32(reinterpret_cast<unsigned char*>(other.data()) + element, 77);
+    std::ofstream(Folder("autre-mur.hfp"), std::ios::binary) << other;
+
+    driver.AnswerFileDialog({Folder("bordure.hfp")});
+    driver.AnswerMessageBox(IDOK, "Le calepinage a été ouvert incomplètement : la dalle d'identifiant 502 manque au "
+                                  "catalogue ; ses surfaces restent sans dalle.");
+    Command(ID_FILE_OPEN_PLAN);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(PlanBytes().find("Wandfliese-weiss"), std::string::npos) << "the area stays without tile";
+
+    // A fresh editor on the wall: the other wall's plan changes nothing.
+    Forms().askSave = {kDiscard};
+    Close();
+    ASSERT_NE(OpenOnWall(), nullptr);
+    const std::string before = PlanBytes();
+    driver.AnswerFileDialog({Folder("autre-mur.hfp")});
+    driver.AnswerMessageBox(IDOK, "Le calepinage n'a pas pu être ouvert : ce fichier est le calepinage d'un autre "
+                                  "élément.");
+    Command(ID_FILE_OPEN_PLAN);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(PlanBytes(), before);
+    EXPECT_EQ(Zudedor().IsDirty(), 0);
+    Close();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Forms().askSaveCalls, 1) << "only the first editor asked";
 }
 
 TEST_F(EditorTest, ErrorsOfCommandsAndHostEventsAreToldAndTheEditorGoesOn)

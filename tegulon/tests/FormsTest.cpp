@@ -296,7 +296,7 @@ TEST_F(SnappingTest, ShowsTheEngineSettingsAndTurningItOffKeepsTheTargets)
 }
 
 // A zone beyond the up-down's range, or no number, is refused with the range and the form stays
-// open with what was typed. A zone the engine's settings file held beyond it still shows whole.
+// open with what was typed. The widest zone the engine holds shows whole, and so do five digits.
 TEST_F(SnappingTest, AZoneOutOfRangeIsRefusedWithItsRange)
 {
     Seed(7, 0x1000);
@@ -318,11 +318,12 @@ TEST_F(SnappingTest, AZoneOutOfRangeIsRefusedWithItsRange)
         EXPECT_TRUE(driver.ScriptDone()) << bad;
         EXPECT_EQ(Read(45), 7) << bad;
     }
-    Seed(10000, 0x1000);
+    Seed(100, 0x1000);
     driver.Then([&] {
         const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
         const HWND field = driver.FindControl(form, IDC_FANG_PIXEL);
-        ASSERT_EQ(driver.Inspect(field).text, "10000");
+        ASSERT_EQ(driver.Inspect(field).text, "100");
+        SetWindowTextA(field, "10000");
         // The text's width against the field's, the up-down beside it taken off.
         HDC dc = GetDC(field);
         SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(field, WM_GETFONT, 0, 0)));
@@ -334,12 +335,12 @@ TEST_F(SnappingTest, AZoneOutOfRangeIsRefusedWithItsRange)
         GetWindowRect(driver.FindControl(form, IDC_FANG_SPIN), &spin);
         EXPECT_GE(std::min(box.right, spin.left) - box.left - 6, text.cx);
         win::SavePng(driver.Capture(form), test_support::OutputPath("tegulon-fangenopt-widest.png"));
-        SetWindowTextA(field, "100");
+        SetWindowTextA(field, "0");
         driver.Click(driver.FindControl(form, IDOK));
     });
     RunFangenOpt(nullptr);
     EXPECT_TRUE(driver.ScriptDone());
-    EXPECT_EQ(Read(45), 100);
+    EXPECT_EQ(Read(45), 0);
 }
 
 TEST_F(SnappingTest, GuideLinePenDrawsGreyBlackAndHandsTheChosenPenToTheEngine)

@@ -87,6 +87,25 @@ TEST_F(ImportTest, DrawingWithoutAreasSaysSoAndAsksNoScale)
     EXPECT_EQ(Forms().dxfFaktorCalls, 0);
 }
 
+// A square of 10^12 units: the engine found it and refused it, and says why, where "no zone
+// found" would send the person looking for a zone that is there.
+TEST_F(ImportTest, ADrawingTooLargeForAPlanIsToldWithTheEnginesReason)
+{
+    Import(Drawing({{{0, 0}, {1e12, 0}, {1e12, 1e12}, {0, 1e12}}}),
+           "L'importation n'a pas pu se terminer correctement : le point 2 (1e+12, 0) dépasse les limites de -1000000 "
+           "à 1000000.");
+    EXPECT_EQ(Forms().dxfFaktorCalls, 0);
+}
+
+TEST_F(ImportTest, AScaleTheEngineRefusesIsToldWithItsReason)
+{
+    Forms().dxfFaktor = [] { return 1e30f; };
+    Import(Drawing({kSquare}), "L'importation n'a pas pu se terminer correctement : à l'échelle 1e+30, le dessin de 1 x "
+                               "1 unités mesurerait 1e-30 x 1e-30 m ; un calepinage prend des dessins de 0.001 à "
+                               "1000000 m de côté.");
+    EXPECT_EQ(Zudedor().IsBereichSelected(), 0) << "no sheet to place";
+}
+
 TEST_F(ImportTest, DrawingTheHostCannotReadIsAnImportThatFailedWithTheHostsReason)
 {
     Import("casse\n", "L'importation n'a pas pu se terminer correctement.\nLe dessin " + WindowsFolder("plan.dxf") +

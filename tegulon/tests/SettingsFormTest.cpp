@@ -161,6 +161,7 @@ TEST_F(SettingsFormTest, ChosenFoldersGoToTheSettingsFileAndTheJointToTheEngine)
     EXPECT_EQ(std::string(buffer), win::ToWindowsPath(textures));
 }
 
+// Each refusal keeps the form with everything typed and puts the focus back on the width.
 TEST_F(SettingsFormTest, AJointWidthOutOfRangeIsRefusedAndTheFormKeepsEverything)
 {
     // The engine keeps a default joint only below 100 cm: 100 itself would be dropped.
@@ -181,6 +182,9 @@ TEST_F(SettingsFormTest, AJointWidthOutOfRangeIsRefusedAndTheFormKeepsEverything
                                             "Veuillez vérifier la saisie.");
         driver.Then([&] {
             ASSERT_NE(Form(), nullptr) << "the form stays open";
+            // Back on the refused field (the number field hands its focus to its edit).
+            const HWND field = Control(IDC_DS_BREITE), focus = GetFocus();
+            EXPECT_TRUE(focus == field || IsChild(field, focus)) << "focus on " << GetDlgCtrlID(focus);
             EXPECT_EQ(driver.Inspect(Control(IDC_DS_BREITE)).text, bad);
             EXPECT_EQ(driver.Inspect(Control(IDC_DS_NOTIFY_IGNORE)).check, BST_CHECKED);
             EXPECT_EQ(driver.Inspect(Control(IDC_DS_TEXTUREN)).text, "C:\\ailleurs");

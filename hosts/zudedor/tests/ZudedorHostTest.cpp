@@ -140,6 +140,14 @@ TEST_F(Host, ScriptRunsAndStopsAtTheBadLine)
         {"load\ncall IncrFPRefCount\n", 2, "takes 1 arguments"},
         {"load\ncall FPInitialize x\n", 2, "'x' is not a number"},
         {"text DllMain\n", 1, "unknown export 'DllMain'"},
+        // Numbers beyond the 32-bit values they are handed over as are said to be so.
+        {"load\ncall FPInitialize 3000000000\n", 2,
+         "'3000000000' lies beyond a 32-bit integer's range, -2147483648 to 2147483647"},
+        {"load\narea 5 1 0 0 1e39 0 1e39 1 0 1\n", 2, "'1e39' lies beyond a 32-bit float's range, -3.40282e+38 to "
+                                                     "3.40282e+38"},
+        {"load\nimport 3 1e-50\n", 2, "'1e-50' is nearer 0 than a 32-bit float holds, 1.4013e-45 at the least"},
+        {"load\nexchange num 4 -1e39\n", 2, "'-1e39' lies beyond a 32-bit float's range"},
+        {"load\nexchange long 46 x\n", 2, "'x' is not a long value"},
     };
     for (const RefusedScript& c : cases)
         EXPECT_EQ(ExpectRefused(c).find("CleanupDLL ->"), std::string::npos) << "nothing runs after the bad line";
@@ -217,7 +225,7 @@ TEST_F(Host, ScriptHandsOverTheElementOutline)
     const std::string shown = out.str();
     for (const char* expected :
          {"5: area 7 1 0 0 4 0 4 2.5 0 2.5 -> 1", "6: opening window 1 1 2 1 2 2 1 2 -> 1",
-          "7: opening wall 5 0 6 0 6 1 5 1 -> 0", "8: opening door 5 0 6 0 6 2 5 2 -> 1", "9: import 2 0 -> 0",
+          "7: opening wall 5 0 6 0 6 1 5 1 -> 0", "8: opening door 5 0 6 0 6 2 5 2 -> 0", "9: import 2 0 -> 0",
           "10: import 1 0 100 200 300 200 300 350 100 350 -> 1", "11: import 2 0 -> 1", "12: import 3 100 -> 1"})
         EXPECT_NE(shown.find(expected), std::string::npos) << expected << "\n" << shown;
     EXPECT_NE(shown.find("2015(0,0)"), std::string::npos) << "the sheet follows the pointer\n" << shown;
@@ -345,7 +353,10 @@ TEST_F(Host, ScriptRefusesBadPlanAndDragLines)
                               folder.Posix("none.hfp") + "\nplan count 7 1\nplan free\n");
     std::ostringstream out;
     EXPECT_EQ(RunHostScript(script, out, host), 0) << out.str();
-    EXPECT_NE(out.str().find("none.hfp -> 0\n3: plan load"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("none.hfp -> 0\n    TransferFliesenplanInFile: " + folder.Windows("none.hfp") +
+                             " refused: there is no plan image to write\n3: plan load"),
+              std::string::npos)
+        << out.str();
     EXPECT_NE(out.str().find("4: plan count 7 1 -> 0"), std::string::npos) << out.str();
 }
 
@@ -471,12 +482,75 @@ TEST_F(Host, RunnerPrintsTheReasonOfEachRefusal)
         "must be above 0\n",
         "5: import 3 1e-30 -> 0\n    fwImportPolygonFromFile: refused: mode 3: no polygon was imported\n",
         "7: import 3 1e-30 -> 0\n    fwImportPolygonFromFile: refused: mode 3: at the scale 1e-30 the drawing of "
-        "2 x 1 units would measure 2e+30 x 1e+30 m; a plan holds up to 1000000 m\n",
+        "2 x 1 units would measure 2e+30 x 1e+30 m; a plan takes drawings of 0.001 to 1000000 m a side\n",
         "9: opening window 0 0 2e6 0 2e6 1 -> 0\n    fwAddFenster: refused: point 2 (2000000, 0) m lies beyond "
         "-1000000 to 1000000 m\n",
         "10: zoom -5 0 -> 0\n    fwSetZoom: refused: the factor -5 is not a positive number\n",
     };
     for (const char* line : shown)
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
+// Another host holds the engine's runtime folder (here this test): the runner says that the engine
+// refused to start, runs nothing after it and ends with a status that tells of the stop.
+TEST_F(Host, RunnerStopsWhenAnotherHostUsesTheEngine)
+{
+    ASSERT_TRUE(host.Load()) << host.Error();
+    ASSERT_EQ(host.Start(win::ToWindowsPath(HvRenderBuildFolder())).front(), 1);
+    std::ofstream(folder.Posix("script.txt")) << "copy " << folder.Posix("engine") << "\n"
+                                              << "callbacks\nstart -\n"
+                                              << "area 5 1 0 0 4 0 4 2.5 0 2.5\ncall UpdateFP 1\n"
+                                              << "plan save plan.hfp\nend\n";
+    const test_support::CommandRun run = test_support::RunCommand(
+        std::string(ZUDEDOR_HOST_PROGRAM) + " '" + folder.Posix("script.txt") + "' '" + folder.Posix("out") + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("line 3: the engine refused to start: another host uses it (IncrFPRefCount answered 2)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("area 5"), std::string::npos) << "nothing runs after the refusal\n" << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder.Posix("out/plan.hfp")));
+    host.End();
+}
+
+// A plan the engine cannot write, or opens without an article, answers 0 with the reason below.
+TEST_F(Host, RunnerPrintsWhyAPlanIsNotWrittenOrOpenedWhole)
+{
+    test_support::RunTool("convert -size 8x8 xc:blue BMP3:'" + folder.Posix("blue.bmp") + "'");
+    std::ofstream(folder.Posix("tile.rec"), std::ios::binary) << TileRecordBytes(folder.Windows("blue.bmp"));
+    std::ofstream(folder.Posix("script.txt")) << "copy " << folder.Posix("engine") << "\n"
+                                              << "callbacks\nstart -\n"
+                                              << "area 7 1 0 0 4 0 4 2.5 0 2.5\n"
+                                              << "window 400 300\n"
+                                              << "tile tile.rec 502 1\n"
+                                              << "exchange long 25 0\n"
+                                              << "call FPInitialize 0\n"
+                                              << "droptile 1 1\n"
+                                              << "plan write missing/wall.hfp\n"
+                                              << "plan write /proc/wall.hfp\n"
+                                              << "plan save missing/building.hfp\n"
+                                              << "plan write wall.hfp\n"
+                                              << "tile clear\n"
+                                              << "plan open wall.hfp\n"
+                                              << "end\n";
+    const test_support::CommandRun run = test_support::RunCommand(
+        std::string(ZUDEDOR_HOST_PROGRAM) + " '" + folder.Posix("script.txt") + "' '" + folder.Posix("out") + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string wall = win::ToWindowsPath(folder.Posix("out/missing/wall.hfp"));
+    const std::string building = win::ToWindowsPath(folder.Posix("out/missing/building.hfp"));
+    const std::string opened = win::ToWindowsPath(folder.Posix("out/wall.hfp"));
+    const std::string shown[] = {
+        "9: droptile 1 1 -> 1\n",
+        "10: plan write missing/wall.hfp -> 0\n    fwSaveFliesenplan: " + wall +
+            " refused: the file cannot be written: No such file or directory\n",
+        "11: plan write /proc/wall.hfp -> 0\n    fwSaveFliesenplan: Z:\\proc\\wall.hfp refused: the file cannot be "
+        "written: ",
+        "12: plan save missing/building.hfp -> 0\n    TransferFliesenplanInFile: " + building +
+            " refused: there is no plan image to write\n",
+        "13: plan write wall.hfp -> 1\n",
+        "15: plan open wall.hfp -> 0\n    fwOpenFliesenplan: " + opened +
+            ": opened without the tile article 502: not in the tile list\n",
+    };
+    for (const std::string& line : shown)
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
 

@@ -9,7 +9,8 @@
 //   callbacks                  registers the four recording callbacks
 //   answer <request> <value>   the host's answer to event 2006 for a request (23, 24)
 //   start [folder]             the editor's start order, the rendering library from a POSIX
-//                              folder ("-" or nothing: where it was built)
+//                              folder ("-" or nothing: where it was built); the script stops when
+//                              another host uses the engine, as the editor does
 //   halvo <folder> [\]         LoadHalvoLibraries with the folder in Windows form, and with a
 //                              trailing backslash when "\" follows
 //   call <export> [numbers]    an export that takes 32-bit integers
@@ -54,7 +55,8 @@
 //
 // Relative files are found beside the script ("tile") or go to the output folder ("copy", "png",
 // "plan"), when the runner has them.
-// A line naming an unknown command or export, or with wrong arguments, stops the script there.
+// A line naming an unknown command or export, or with wrong arguments (a number that is none, or
+// beyond the 32-bit integer or float it is handed over as), stops the script there.
 #pragma once
 
 #include <cstdint>
