@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -51,6 +52,7 @@
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
 #include "hvdlg_host/RecordBuilders.h"
+#include "hvdlg_host/SampleFiles.h"
 #include "hvdlg_host/StairCatalogueSample.h"
 #include "RecordDescriptions.h"
 #include "win/WinInput.h"
@@ -526,6 +528,14 @@ int main(int argc, char** argv)
     // The textures the host offers the dialogs' texture parts, in the program folder.
     if (!recorder.Textures().UseFolder(environment.ProgramFolder().Posix("Textures")))
         std::cerr << "hvdlg-host: the sample textures could not be written\n";
+
+    // The files the library reads below the program folder, as the build installs them beside
+    // this program: cost tables, title-block logos and macros, light wells, window and door macros.
+    std::string notCopied;
+    std::error_code unknown;
+    const std::string installed = std::filesystem::read_symlink("/proc/self/exe", unknown).parent_path().string();
+    if (!CopyInstalledFiles(installed, environment.ProgramFolder().PosixPath(), notCopied))
+        std::cerr << "hvdlg-host: the sample files are missing: " << notCopied << "\n";
 
     // The catalogue stairs find their maker's catalogue in the program folder.
     const bool catalogue = std::any_of(elements.begin(), elements.end(), [](const Element& e) {
