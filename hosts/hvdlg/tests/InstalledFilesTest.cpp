@@ -16,6 +16,7 @@
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
+#include "hvdlg_host/ProjectData.h"
 #include "hvdlg_host/RecordBuilders.h"
 #include "hvdlg_host/SampleFiles.h"
 #include "win/Surface.h"
@@ -35,7 +36,7 @@ namespace {
 
 constexpr int32_t kCostDialog = 181, kTableList = 1325, kMinimum = 1331, kMaximum = 1333, kDescription = 1510,
                   kTotal = 1384;
-constexpr int32_t kTitleBlockDialog = 135, kModels = 1289, kRepresentation = 1590;
+constexpr int32_t kTitleBlockDialog = 135, kModels = 1289, kRepresentation = 1590, kEditProjectData = 1464;
 constexpr int32_t kLightWellDialog = 299, kWindowSizes = 1941, kLightWells = 1943;
 constexpr int32_t kMacroEditor = 278, kMacroList = 1847, kMacroListUp = 1855;
 
@@ -296,6 +297,28 @@ TEST_F(InstalledFiles, TheTitleBlockListsTheMacrosAndDrawsTheLogos)
     ASSERT_LE(first, last) << "no storey text";
     EXPECT_GE(first, 3) << "touches the border at x = 0";
     EXPECT_LE(last, logoLeft - 3) << "touches the logo at x = " << logoLeft;
+}
+
+TEST_F(InstalledFiles, TheProjectDataOpenCentredOnTheTitleBlock)
+{
+    void* block = NewTitleBlock();
+    RECT owner{}, data{};
+    DialogScript script;
+    script.WaitFor(kTitleBlockDialog)
+        .Do("title block", [&](HWND dialog) { GetWindowRect(dialog, &owner); })
+        .Click(kEditProjectData)
+        .WaitFor(kProjectDataDialog)
+        .Do("project data", [&](HWND dialog) { GetWindowRect(dialog, &data); })
+        .End(IDOK)
+        .WaitFor(kTitleBlockDialog)
+        .End(IDOK);
+    options.unlinkedIds = {kProjectDataDialog};
+    const ExportRun run = RunTitleBlock(block, script);
+    host.exports.titleBlock.VernichteSchriftfeld(&block);
+    ASSERT_EQ(run.result, 1) << (run.errors.empty() ? "" : run.errors.front());
+    ASSERT_GT(data.right, data.left);
+    EXPECT_NEAR((data.left + data.right) / 2, (owner.left + owner.right) / 2, 1);
+    EXPECT_NEAR((data.top + data.bottom) / 2, (owner.top + owner.bottom) / 2, 1);
 }
 
 TEST_F(InstalledFiles, TheLightWellListsOfferTheCataloguesSizesAndTheWellsThatFitThem)
