@@ -25,6 +25,7 @@
 #include "win/WinDC.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinMessage.h"
+#include "win/WinPaint.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowTree.h"
@@ -108,6 +109,16 @@ POINT ItemCentre(HWND list, int index)
     r.left = LVIR_BOUNDS;
     SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+bool SamePixels(const win::Surface& a, const win::Surface& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y)))
+            return false;
+    return true;
 }
 
 int IndexOf(const std::vector<std::string>& texts, const std::string& text)
@@ -198,6 +209,7 @@ TEST_F(InstalledFiles, TheCostTablesFillTheListAndPriceTheGroupsOfTheChosenTable
     std::vector<std::string> tables;
     bool kindsEnabled = false;
     std::string description, total;
+    bool repaintedAlike = false;
     DialogScript script;
     script.WaitFor(kCostDialog)
         .Do("tables",
@@ -207,6 +219,13 @@ TEST_F(InstalledFiles, TheCostTablesFillTheListAndPriceTheGroupsOfTheChosenTable
                 description = Text(dialog, kDescription);
             })
         .Select(kTableList, kCostTables[2].name)
+        .Do("shown as painted whole",
+            [&](HWND dialog) {
+                // The shorter caption of the description's frame leaves nothing of the longer one.
+                const win::Surface shown = driver.Capture(dialog);
+                RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+                repaintedAlike = SamePixels(shown, driver.Capture(dialog));
+            })
         .Click(kMaximum)
         .Do("total", [&](HWND dialog) { total = Text(dialog, kTotal); })
         .End(IDOK);
@@ -220,6 +239,7 @@ TEST_F(InstalledFiles, TheCostTablesFillTheListAndPriceTheGroupsOfTheChosenTable
         names.push_back(table.name);
     EXPECT_EQ(tables, names);
     EXPECT_TRUE(kindsEnabled);
+    EXPECT_TRUE(repaintedAlike) << "another table leaves a trace of the one before on the screen";
     EXPECT_EQ(description.rfind("Maison individuelle en maçonnerie, un ou deux niveaux,\r\n", 0), 0u) << description;
 
     // The table chosen prices groups 300 and 400 for the host's volume; the others have no price.
