@@ -54,29 +54,22 @@ constexpr CostTable kCostTables[] = {
 constexpr float kVolume = 420;  // m3, the host's quantity of groups 300 and 400
 constexpr uint32_t kLogoRoof = 0xB23C28;  // the roof of Logo.bmp, (178, 60, 40), as a surface holds it
 
-std::vector<std::string> ComboTexts(HWND combo)
+// The entries of a combo box or list box, asked with its count and text messages.
+std::vector<std::string> EntryTexts(HWND control, UINT countMessage, UINT textMessage)
 {
     std::vector<std::string> texts;
-    const int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    const int count = static_cast<int>(SendMessageA(control, countMessage, 0, 0));
     for (int i = 0; i < count; ++i) {
         char text[256] = "";
-        SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        SendMessageA(control, textMessage, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
         texts.push_back(text);
     }
     return texts;
 }
 
-std::vector<std::string> ListBoxTexts(HWND list)
-{
-    std::vector<std::string> texts;
-    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[256] = "";
-        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        texts.push_back(text);
-    }
-    return texts;
-}
+std::vector<std::string> ComboTexts(HWND combo) { return EntryTexts(combo, CB_GETCOUNT, CB_GETLBTEXT); }
+
+std::vector<std::string> ListBoxTexts(HWND list) { return EntryTexts(list, LB_GETCOUNT, LB_GETTEXT); }
 
 std::vector<std::string> ListViewTexts(HWND list)
 {
