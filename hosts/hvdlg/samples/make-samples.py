@@ -23,10 +23,10 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The library's own picture writer draws the pictures here too.
-_spec = importlib.util.spec_from_file_location(
+_source = importlib.util.spec_from_file_location(
     "make_pictures", os.path.join(HERE, "..", "..", "..", "hvdlg", "resources", "make-pictures.py"))
-_pictures = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(_pictures)
+_pictures = importlib.util.module_from_spec(_source)
+_source.loader.exec_module(_pictures)
 bmp_8bit = _pictures.bmp_8bit
 
 
