@@ -164,26 +164,33 @@ BOOL CObjSettingsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 void CObjSettingsPage::OnTextChanged(UINT id)
 {
     if (m_initialised && id >= IDC_OBJECT_MAKER && id <= IDC_OBJECT_DESCRIPTION)
-        m_textChanged[id - IDC_OBJECT_MAKER] = true;
+        MarkChanged(m_textChanged[id - IDC_OBJECT_MAKER]);
 }
 
 void CObjSettingsPage::OnNameChanged()
 {
     if (m_initialised)
-        m_nameChanged = true;
+        MarkChanged(m_nameChanged);
 }
 
 void CObjSettingsPage::OnHeightChanged()
 {
     if (m_initialised)
-        m_heightChanged = true;
+        MarkChanged(m_heightChanged);
 }
 
 void CObjSettingsPage::OnChoice(UINT)
 {
     if (m_initialised)
-        m_choiceChanged = true;
+        MarkChanged(m_choiceChanged);
     EnableHeight();
+}
+
+void CObjSettingsPage::MarkChanged(bool& field)
+{
+    field = true;
+    // The sheet's "Appliquer" writes what is marked (OnApply calls OnOK) and greys again after.
+    SetModified(TRUE);
 }
 
 void CObjSettingsPage::EnableHeight()

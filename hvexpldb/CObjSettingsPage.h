@@ -66,6 +66,8 @@ protected:
 
 private:
     void EnableHeight();
+    // Marks a field edited and the page changed, so that the sheet offers to apply it.
+    void MarkChanged(bool& field);
     bool AnyTextChanged() const;
     bool HeaderChanged() const { return m_nameChanged || m_heightChanged || m_choiceChanged; }
     // The refusal of the edits of a file that no longer reads as an object.

@@ -1,16 +1,37 @@
 #include "hvdlg_host/ProjectData.h"
 
+#include <algorithm>
+
 #include "DialogTemplateBuilder.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDialog.h"
 #include "win/WinMessage.h"
+#include "win/WinMetrics.h"
 #include "win/WinWindow.h"
+#include "win/WinWindowGeometry.h"
+#include "win/WinWindowTree.h"
 
 namespace hvdlg_host {
 
 namespace {
 
 constexpr WORD kButtonClass = 0x80, kEditClass = 0x81, kStaticClass = 0x82;
+
+// Over the middle of the dialog that asked for the data, as far as the screen allows: the template
+// alone would put it at the owner's top-left corner.
+void CentreOnOwner(HWND dialog)
+{
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    RECT around{}, own{};
+    if (!owner || !GetWindowRect(owner, &around) || !GetWindowRect(dialog, &own))
+        return;
+    const int width = own.right - own.left, height = own.bottom - own.top;
+    const int x = std::clamp<int>((around.left + around.right - width) / 2, 0,
+                                  std::max(0, GetSystemMetrics(SM_CXSCREEN) - width));
+    const int y = std::clamp<int>((around.top + around.bottom - height) / 2, 0,
+                                  std::max(0, GetSystemMetrics(SM_CYSCREEN) - height));
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 INT_PTR ProjectProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -22,6 +43,7 @@ INT_PTR ProjectProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         SetDlgItemTextA(dialog, kProjectClient, data->client.c_str());
         SetDlgItemTextA(dialog, kProjectPlanner, data->planner.c_str());
         SetDlgItemTextA(dialog, kProjectTitle, data->project.c_str());
+        CentreOnOwner(dialog);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK && data) {

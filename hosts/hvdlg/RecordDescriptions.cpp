@@ -8,6 +8,7 @@
 #include "hvdlg/core/KostenTypen.h"
 #include "hvdlg_host/CallbackRecorder.h"
 #include "win/ByteOrder.h"
+#include "win/WinText.h"
 
 namespace hvdlg_host {
 
@@ -319,7 +320,7 @@ std::vector<std::string> DescribeTitleBlock(const std::vector<uint8_t>& stored, 
     lines.push_back(Line("title block").Text("tag", tag.c_str())("kind", word(10))("shaded", word(14))(
         "labels", word(18))("bitmaps", word(22))("separator lines", word(26))("outer border", word(30))(
         "inner frames", flags & 1)("invisible", word(38)));
-    // The three blocks follow the header; each holds texts up to its zero bytes.
+    // The three blocks follow the header; each holds texts up to its zero bytes, in Windows-1252.
     const int32_t date = word(42), text = word(46), macro = word(50);
     size_t at = kHeader;
     auto block = [&](int32_t length) {
@@ -333,7 +334,7 @@ std::vector<std::string> DescribeTitleBlock(const std::vector<uint8_t>& stored, 
                 value.pop_back();
             at += static_cast<size_t>(length);
         }
-        return value;
+        return win::Windows1252ToUtf8(value);
     };
     const std::string fixedDate = block(date), freeText = block(text), file = block(macro);
     lines.push_back(Line("title block texts")

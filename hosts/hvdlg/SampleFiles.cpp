@@ -53,4 +53,22 @@ bool WriteSampleFile(const std::string& path, const std::string& text)
     return WriteSampleFile(path, std::vector<char>(text.begin(), text.end()));
 }
 
+bool CopyInstalledFiles(const std::string& installed, const std::string& programFolder, std::string& error)
+{
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(installed) / "Standard";
+    std::error_code failure;
+    if (!fs::is_directory(from, failure)) {
+        error = "no folder " + from.string();
+        return false;
+    }
+    fs::copy(from, fs::path(programFolder) / "Standard",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, failure);
+    if (failure) {
+        error = "cannot copy " + from.string() + " to " + programFolder + ": " + failure.message();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace hvdlg_host

@@ -15,8 +15,8 @@
 // number the dialog joined the host link with (or its own for the few that join none), and a count
 // for a dialog that shows again. Each element's result and every field of the record it handed back
 // are printed, and at the end how many pictures were written. The catalogue stairs (16, 17) type a
-// start level and a height and pick another plan model before they end; the title block has its
-// project data edited in the host's dialog.
+// start level and a height and pick another plan model before they end; the title block takes the
+// macro "Cartouche simple" with a free text and has its project data edited in the host's dialog.
 // The host answers the dialogs' calls as the home-design host does: it draws each element's outline
 // in the dialog's preview, offers its sample textures (the program folder's Textures) in the
 // texture lists and answers "Parcourir..." with its file dialog, and gives the title block its
@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -51,6 +52,7 @@
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
 #include "hvdlg_host/RecordBuilders.h"
+#include "hvdlg_host/SampleFiles.h"
 #include "hvdlg_host/StairCatalogueSample.h"
 #include "RecordDescriptions.h"
 #include "win/WinInput.h"
@@ -76,6 +78,8 @@ constexpr int32_t kCataloguePick = 1007;  // "Sélectionner..."
 constexpr int32_t kPickedModel = 1025;
 constexpr int32_t kTitleBlockDialog = 135;
 constexpr int32_t kEditProjectData = 1464;  // "Éditer données projet..."
+constexpr int32_t kTitleBlockModels = 1289;  // "Modèle :"
+constexpr int32_t kTitleBlockText = 1465;  // "Texte :"
 constexpr int kNoDisplay = 69;
 constexpr int32_t kFullVariant = 1;
 constexpr int kPersonTick = 20;  // milliseconds the played run waits for the display at a time
@@ -344,7 +348,12 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
                         x.titleBlock.VernichteSchriftfeld(&s.document);
                         return DescribeTitleBlock(stored, width, height, s.visible);
                     }};
-        call.script.WaitFor(kTitleBlockDialog).Click(kEditProjectData).End(IDOK);
+        // The macro kind over the installed title-block macros, with a free text that it shows.
+        call.script.WaitFor(kTitleBlockDialog)
+            .Select(kTitleBlockModels, "Cartouche simple")
+            .Type(kTitleBlockText, "Plan de dépôt")
+            .Click(kEditProjectData)
+            .End(IDOK);
         call.unlinkedIds = {kProjectDataDialog};
         return call;
     }
@@ -526,6 +535,14 @@ int main(int argc, char** argv)
     // The textures the host offers the dialogs' texture parts, in the program folder.
     if (!recorder.Textures().UseFolder(environment.ProgramFolder().Posix("Textures")))
         std::cerr << "hvdlg-host: the sample textures could not be written\n";
+
+    // The files the library reads below the program folder, as the build installs them beside
+    // this program: cost tables, title-block logos and macros, light wells, window and door macros.
+    std::string notCopied;
+    std::error_code unknown;
+    const std::string installed = std::filesystem::read_symlink("/proc/self/exe", unknown).parent_path().string();
+    if (!CopyInstalledFiles(installed, environment.ProgramFolder().PosixPath(), notCopied))
+        std::cerr << "hvdlg-host: the sample files are missing: " << notCopied << "\n";
 
     // The catalogue stairs find their maker's catalogue in the program folder.
     const bool catalogue = std::any_of(elements.begin(), elements.end(), [](const Element& e) {

@@ -1,6 +1,7 @@
 // hvexpldb-host: opens the catalogue library in a host window on a sample catalogue.
 //
 //   hvexpldb-host --sample OUT [--stay] [--library PATH]
+//   hvexpldb-host --help
 //
 // Makes the sample catalogue in OUT (its own settings included), loads the library (or, with
 // --library, another library with its exports), opens the explorer and runs the sample's steps,
@@ -8,7 +9,8 @@
 // there, and --stay leaves the explorer open until its host window is closed: it names where the
 // explorer's tool-bar buttons are on the screen and the items of the host's menu "Catalogue"
 // that open the catalogue's dialogs, then the text of each message box as it comes up, and
-// afterwards what the explorer told the host meanwhile.
+// afterwards what the explorer told the host meanwhile. --help prints the usage and ends; a
+// command line not understood gets it on the error output and the status 64.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -58,9 +60,14 @@ void PrintMessageBox(HWND, const char* text, const char*, UINT, void*)
     std::cout << "message box: " << (text ? text : "") << std::endl;
 }
 
+constexpr const char* kUsage =
+    "usage: hvexpldb-host --sample <output folder> [--stay] [--library <library file>]\n"
+    "       hvexpldb-host --help\n";
+
+// A command line that is not understood: the usage on the error output, status 64.
 int Usage()
 {
-    std::cerr << "usage: hvexpldb-host --sample <output folder> [--stay] [--library <library file>]\n";
+    std::cerr << kUsage;
     return 64;
 }
 
@@ -72,6 +79,10 @@ int main(int argc, char** argv)
     bool stay = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
+        if (argument == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
         if (argument == "--sample" && i + 1 < argc)
             output = argv[++i];
         else if (argument == "--library" && i + 1 < argc)

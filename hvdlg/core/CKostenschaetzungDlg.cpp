@@ -16,8 +16,10 @@
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
 #include "win/WinFile.h"
+#include "win/WinPaint.h"
 #include "win/WinProfile.h"
 #include "win/WinText.h"
+#include "win/WinWindowGeometry.h"
 
 namespace {
 
@@ -470,7 +472,7 @@ BOOL CKostenschaetzungDlg::OnInitDialog()
             CString name;
             m_tabellen.GetText(auswahl, name);
             LeseBeschreibung(name);
-            SetDlgItemText(IDC_KS_BESCHREIBUNG_RAHMEN, Text(IDS_KS_BESCHREIBUNG) + " (" + name + ")");
+            ZeigeTabelle(name);
             Berechne();
         }
     } else {
@@ -522,9 +524,17 @@ int32_t CKostenschaetzungDlg::FuelleTabellenListe()
     return 1;
 }
 
-void CKostenschaetzungDlg::ZeigeTabelle()
+void CKostenschaetzungDlg::ZeigeTabelle(const CString& name)
 {
-    SetDlgItemText(IDC_KS_BESCHREIBUNG_RAHMEN, Text(IDS_KS_BESCHREIBUNG) + " (" + m_tabellenName + ")");
+    SetDlgItemText(IDC_KS_BESCHREIBUNG_RAHMEN, Text(IDS_KS_BESCHREIBUNG) + " (" + name + ")");
+    // A group box paints its frame and caption only, over whatever lies below: a shorter caption
+    // would leave the end of the longer one standing. The dialog paints the box's place again.
+    HWND box = ::GetDlgItem(m_hWnd, IDC_KS_BESCHREIBUNG_RAHMEN);
+    RECT place{};
+    if (box && ::GetWindowRect(box, &place)) {
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+        ::RedrawWindow(m_hWnd, &place, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
 }
 
 void CKostenschaetzungDlg::OnSelchangeTabelle()
@@ -536,7 +546,7 @@ void CKostenschaetzungDlg::OnSelchangeTabelle()
     m_tabellen.GetText(auswahl, m_tabellenName);
     LesePreise(m_tabellenName);
     LeseBeschreibung(m_tabellenName);
-    ZeigeTabelle();
+    ZeigeTabelle(m_tabellenName);
     PreiseAusSpalte();
     Berechne();
     UpdateData(FALSE);

@@ -81,7 +81,7 @@ protected:
     void OnTabSelected() override;
 
     int32_t FuelleTabellenListe();
-    void ZeigeTabelle();  // caption of the description frame with the selected table's name
+    void ZeigeTabelle(const CString& name);  // caption of the description frame with the table's name
     void OeffneKostenDatei();
     void SchliesseKostenDatei();
     CString KostenDateiPfad() const;

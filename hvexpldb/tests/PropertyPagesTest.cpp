@@ -69,6 +69,24 @@ protected:
         EXPECT_TRUE(win::SavePng(m_driver.Capture(window), std::string(HVEXPLDB_TEST_PICTURES) + "/" + name));
     }
     std::string Text(HWND page, int id) { return m_driver.Inspect(GetDlgItem(page, id)).text; }
+    // The chair whose settings page the tests edit, written as chaise.hvo with the settings pages on.
+    hvrender::ObjectFileContent Chair()
+    {
+        hvrender::ObjectFileContent content = hvrender::SampleBox(0.5f, 0.5f, 0.8f);
+        content.name = "Chaise";
+        hvrender::SetArticleTexts(content, {"Durand", "CH-100", "120.00", "Chêne"});
+        EXPECT_TRUE(hvrender::WriteObjectFile(m_folder.Posix("chaise.hvo"), content));
+        ExploreApp().SetRuntimeFlags(kRuntimeSettingsPages);
+        return content;
+    }
+    // The object file's article texts as stored (chunk 1001).
+    static std::string ArticleTexts(const std::string& path)
+    {
+        char buffer[256];
+        uint32_t length = 0;
+        EXPECT_EQ(LMOReadChunk(path.c_str(), kLmChunkArticleTexts, buffer, sizeof buffer, &length), 1);
+        return std::string(buffer, length);
+    }
 
     AFX_MAINTAIN_STATE2 m_state{AfxGetStaticModuleState()};
     win::testing::Driver m_driver;
@@ -207,13 +225,9 @@ TEST_F(PropertyPages, ObjectSettingsRewriteTheTextsAndTheHeader)
 // changed: an edit of an earlier visit, or of another program meanwhile, is not undone.
 TEST_F(PropertyPages, ObjectSettingsKeepEveryEditOfEachVisit)
 {
-    hvrender::ObjectFileContent content = hvrender::SampleBox(0.5f, 0.5f, 0.8f);
-    content.name = "Chaise";
-    hvrender::SetArticleTexts(content, {"Durand", "CH-100", "120.00", "Chêne"});
-    ASSERT_TRUE(hvrender::WriteObjectFile(m_folder.Posix("chaise.hvo"), content));
+    const hvrender::ObjectFileContent content = Chair();
     const std::string path = m_folder.Windows("chaise.hvo");
     CObjExplItem item(path);
-    ExploreApp().SetRuntimeFlags(kRuntimeSettingsPages);
     // One visit of the settings page: `edit` changes the fields, then OK.
     auto visit = [&](const std::function<void(HWND page)>& edit) {
         m_driver.Then([&] {
@@ -226,12 +240,7 @@ TEST_F(PropertyPages, ObjectSettingsKeepEveryEditOfEachVisit)
         });
         EXPECT_EQ(item.ShowProperties(0, 0), 1);
     };
-    auto chunk = [&] {
-        char buffer[256];
-        uint32_t length = 0;
-        EXPECT_EQ(LMOReadChunk(path.c_str(), kLmChunkArticleTexts, buffer, sizeof buffer, &length), 1);
-        return std::string(buffer, length);
-    };
+    auto chunk = [&] { return ArticleTexts(path); };
 
     visit([&](HWND page) {
         SetDlgItemTextA(page, IDC_OBJECT_PRICE, "85.00");
@@ -265,6 +274,43 @@ TEST_F(PropertyPages, ObjectSettingsKeepEveryEditOfEachVisit)
     EXPECT_EQ(placement.name, "Bergère");
     EXPECT_EQ(placement.GetChoice(), ObjectPlacement::kFloor);
     EXPECT_TRUE(m_driver.MessageBoxes().empty());
+}
+
+// "Appliquer" comes alive with an edit and writes it at once, the sheet staying open; the price is
+// the article's text as typed, whatever it says.
+TEST_F(PropertyPages, ObjectSettingsApplyAnEditAndKeepThePriceAsTyped)
+{
+    const hvrender::ObjectFileContent content = Chair();
+    const std::string path = m_folder.Windows("chaise.hvo");
+    CObjExplItem item(path);
+    auto chunk = [&] { return ArticleTexts(path); };
+
+    HWND sheet = nullptr, page = nullptr;
+    bool applyBefore = true, applyAfterEdit = false, applyAfterApply = true;
+    std::string applied;
+    m_driver.Then([&] {
+        sheet = GetActiveWindow();
+        SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+        page = GetParent(m_driver.FindControl(sheet, IDC_OBJECT_NAME));
+        ASSERT_NE(page, nullptr);
+        HWND apply = GetDlgItem(sheet, ID_APPLY_NOW);
+        applyBefore = IsWindowEnabled(apply);
+        SetDlgItemTextA(page, IDC_OBJECT_PRICE, "120.009XVR");
+        applyAfterEdit = IsWindowEnabled(apply);
+        m_driver.Click(apply);
+    });
+    m_driver.Then([&] {
+        applied = chunk();
+        applyAfterApply = IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW));
+        // Cancel afterwards keeps what was applied.
+        PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(item.ShowProperties(0, 0), 0);
+    EXPECT_FALSE(applyBefore) << "nothing to apply yet";
+    EXPECT_TRUE(applyAfterEdit);
+    EXPECT_EQ(applied, std::string("Durand\0CH-100\0" "120.009XVR\0Chêne\0\0", 33));
+    EXPECT_FALSE(applyAfterApply) << "applied, nothing is left to apply";
+    EXPECT_EQ(chunk(), applied);
 }
 
 // A file that no longer reads as an object: the page's fields are refused, and OK writes nothing.

@@ -242,6 +242,45 @@ TEST_P(RunnerOnADisplay, AideNamesTheHelpFileThatIsNotInstalled)
     EXPECT_LT(darkest, 0.3);
 }
 
+TEST_P(RunnerOnADisplay, TheInstalledCostTablesPriceTheProjectAndRepaintTheirDescription)
+{
+    // The cost estimate (487 x 311 dialog units) over the tables installed beside the runner: the
+    // person picks the third table of the list (314, 31, 166 x 40; entries 8 units high) and the
+    // maximum prices (270, 73), then confirms with Return. The description's frame (7, 87, 473 x
+    // 42) then names the shorter table: nothing black may stand in its caption's band from 49% to
+    // 58% of its width, past the new caption's end, where the first table's longer caption ended.
+    const std::string dialog = "Estimatif";
+    const std::string shot =
+        std::string(CAPTURE_FOLDER) + "/hvdlg-host-show-cost-" + x11test::NameOf(GetParam()) + ".png";
+    RunCommand("rm -f " + shot);
+    const ShownRun run =
+        Show("--cost", dialog,
+             {ClickInDialogUnits(dialog, 487, 311, 360, 52), ClickInDialogUnits(dialog, 487, 311, 276, 78),
+              "exec --sync sh -c 'sleep 0.5; import -window $(xdotool search --onlyvisible --name " + dialog +
+                  " | head -n 1) " + shot + "'",
+              "key Return"},
+             "", "LC_ALL=fr_FR.UTF-8");
+    EXPECT_EQ(run.ran.status, 0) << run.ran.output;
+    EXPECT_NE(run.ran.output.find("--cost: result 1\n"), std::string::npos) << run.ran.output;
+    EXPECT_NE(run.ran.output.find("--cost: record cost estimate: table \"Petit collectif ( Immeuble"), std::string::npos)
+        << run.ran.output;
+    EXPECT_NE(run.ran.output.find("totals 172200 / 212100 / 266700\n"), std::string::npos) << run.ran.output;
+    // The picture is the dialog's client area; the band is found in dialog units of its size.
+    std::istringstream size(RunCommand("identify -format '%w %h' " + shot).output);
+    int width = 0, height = 0;
+    ASSERT_TRUE(size >> width >> height) << "no picture of the dialog at " << shot;
+    const int left = width * (7 + 473 * 49 / 100) / 487, right = width * (7 + 473 * 58 / 100) / 487;
+    const int top = height * 87 / 311, bottom = height * 95 / 311;
+    std::istringstream share(RunCommand("convert " + shot + " -crop " + std::to_string(right - left) + "x" +
+                                        std::to_string(bottom - top) + "+" + std::to_string(left) + "+" +
+                                        std::to_string(top) +
+                                        " +repage -colorspace Gray -threshold 15% -negate -format '%[fx:mean]' info:")
+                                 .output);
+    double blackShare = 1;
+    ASSERT_TRUE(share >> blackShare);
+    EXPECT_EQ(blackShare, 0) << "a trace of the longer caption in " << shot;
+}
+
 // The lines "<element>: result <n>" of a run, in order.
 std::vector<std::string> ResultLines(const std::string& output)
 {

@@ -929,8 +929,12 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--roof 2", {"result 1", "record roof type 2 faces 4", "record roof sections: overhang 1 50 cm"},
          tabs("127", 1)},
         {"--roof 11", {"result 1", "record roof type 11 faces 4"}, tabs("127", 1)},
-        // The title block, whose project data the host's own dialog gives.
-        {"--titleblock", {"result 1", "record host project data: client \"Dupont\", planner \"Martin\""},
+        // The title block on an installed macro with a free text, its project data given by the host's
+        // own dialog.
+        {"--titleblock",
+         {"result 1", "record title block: tag \"SF-V01.02\", kind 6,",
+          "record title block texts: date \"(today)\", text \"Plan de dépôt\", macro \"cartouche-simple.ini\"",
+          "record host project data: client \"Dupont\", planner \"Martin\""},
          join(tabs("135", 1), {"9100.png"})},
         // The window-macro editor on a window and, in door mode, on a door; both tabs written.
         {"--window 3", {"result 1", "record window catalogue 0 roof 0 kind 3", "record window macro: bytes"},

@@ -360,5 +360,24 @@ TEST_F(Host, DragsAndDropsInTheHostsOrder)
     }
 }
 
+// Asked for, the usage goes to the standard output and the tool ends well; a command line it does
+// not understand gets the usage on the error output and the status of a bad command line.
+TEST(HostCommandLine, HelpOnTheStandardOutputAndBadOptionsRefused)
+{
+    for (const char* arguments : {"--help", "--sample out --help"}) {
+        const test_support::CommandRun help =
+            test_support::RunCommand(std::string(HVEXPLDB_HOST_PROGRAM) + " " + arguments + " 2>/dev/null");
+        EXPECT_EQ(help.status, 0) << arguments << "\n" << help.output;
+        EXPECT_EQ(help.output.rfind("usage: hvexpldb-host ", 0), 0u) << arguments << "\n" << help.output;
+        EXPECT_EQ(help.output.find("sample catalogue"), std::string::npos) << "nothing runs\n" << help.output;
+    }
+    for (const char* arguments : {"", "--sample", "--fly"}) {
+        const test_support::CommandRun bad =
+            test_support::RunCommand(std::string(HVEXPLDB_HOST_PROGRAM) + " " + arguments + " 2>&1 >/dev/null");
+        EXPECT_EQ(bad.status, 64) << arguments << "\n" << bad.output;
+        EXPECT_EQ(bad.output.rfind("usage: hvexpldb-host ", 0), 0u) << arguments << "\n" << bad.output;
+    }
+}
+
 }  // namespace
 }  // namespace hvexpldb_host
