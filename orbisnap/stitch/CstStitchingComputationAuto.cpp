@@ -34,9 +34,6 @@ constexpr double kFlatFocalLength = 99999.9;
 // rated again: the corners' hypotheses hold some way off the right focal length.
 constexpr double kCommonLensField = 50.0;
 constexpr double kHypothesisFocalRange = 0.3;
-// A set tried as a turn whose registered neighbours' steps, taken all round, make less than this
-// (radians: three quarters of a turn) is an open one; a turn's own steps make about one turn.
-constexpr double kShortOfATurn = 1.5 * 3.14159265358979323846;
 // How often the calling thread reports progress while helpers prepare shots: often enough for a
 // progress window to follow within a frame or two.
 constexpr std::chrono::milliseconds kReportEvery{40};
@@ -237,8 +234,7 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     m_rateAroundLeftOut = false;
     m_neighboursSearched.clear();
     m_closingAdjustment.reset();
-    m_neighboursGoRound = false;
-    m_turnTrial.reset();
+    m_turnTrial.Reset();
 
     // The run works on the input shots alone: shots of the caller's mosaic outside the input are
     // neither stitched, linked, adjusted nor counted as the chain's members. An input shot the
@@ -485,31 +481,30 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
 {
     PrepareShots(data);
 
-    const double start = *focal;
+    const double start = *focal, startDistortion = *distortion;
     CstPairProbabilityTable table;
     bool rated = false;
     // Photographs of a full turn are mostly taken one after the other round it: a set not declared
-    // a turn is first tried as one, its neighbours in input order rated and registered as round a
-    // declared turn. When they all hold, the last and the first too, and their rotations under the
-    // lens they show turn about once round, the set is stitched as a turn, as if declared one.
-    // Otherwise every pair is rated as for an open set, which takes over what the trial found
-    // that it would find again, so that an open set ends as it would have without the trial.
-    // Pairs the caller chose say themselves which shots overlap: they are not second-guessed.
+    // a turn is first tried as one (CstTurnTrial). When it is a turn, it is stitched as one, as if
+    // declared one. Otherwise every pair is rated as for an open set, from the caller's lens, which
+    // takes over what the trial found that it would find again, so that an open set ends as it
+    // would have without the trial. Pairs the caller chose say themselves which shots overlap: they
+    // are not second-guessed.
     if (!closeLoop && allowedPairs.empty() && kFlatFocalLength > start && data.size() >= 3) {
-        m_turnTrial.emplace();
+        m_turnTrial.Begin();
         FindLensFromPairs(data, table, allowedPairs, true, start);
-        closeLoop = rated = !m_turnTrial->open && m_neighboursGoRound;
+        closeLoop = rated = m_turnTrial.End();
         if (!closeLoop) {
             ForgetPairs(data);
             table.clear();
             *focal = start;
+            *distortion = startDistortion;
             adjusted = false;
-            m_turnTrial->done = true;
         }
     }
     if (!rated)
         FindLensFromPairs(data, table, allowedPairs, closeLoop, start);
-    m_turnTrial.reset();
+    m_turnTrial.Reset();
 
     // The loop may be closed before the end only with a pair rated at least as the entry at
     // position k of the table, k being five entries per shot.
@@ -595,7 +590,9 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
     // Nothing placed: the caller reports a failure, and a person is told why.
     if (CountStitchedInputShots(mosaic) == 0)
         m_lastVerdict = Verdict::kNothingMatched;
-    return closed ? kLoopClosed : kNotClosed;
+    // A closing pair shows only that two shots overlap: a row that comes back on itself has one
+    // too, and closes no turn.
+    return closed && CoversFullTurn(mosaic) ? kLoopClosed : kNotClosed;
 }
 
 void CstStitchingComputationAuto::FindLensFromPairs(CstAutoStitchDataMap& data, CstPairProbabilityTable& table,
@@ -616,7 +613,7 @@ void CstStitchingComputationAuto::FindLensFromPairs(CstAutoStitchDataMap& data, 
     if (lens) {
         const double common = *focal;
         const bool found = RegisterPairsAndFindFocal(data, table, closeLoop, false);
-        if (m_turnTrial && !m_turnTrial->done && m_turnTrial->open)
+        if (m_turnTrial.HasStopped())
             return;
         if (!found)
             *focal = start;
@@ -657,7 +654,6 @@ void CstStitchingComputationAuto::ForgetPairs(CstAutoStitchDataMap& data)
     }
     m_leftOut.clear();
     m_gridBlocks = 0;
-    m_neighboursGoRound = false;
 }
 
 double CstStitchingComputationAuto::CommonLensFocal(const CstAutoStitchDataMap& data) const
@@ -679,20 +675,14 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
         // pairs must be rated again with, their hypotheses and searches all change: the pairs
         // that failed are left to that rating rather than searched over every lens now.
         const size_t failed = RegisterPairsFromFirstHypotheses(data, ahead);
-        // A set tried as a turn is an open one when its neighbours all hold but the last and the
-        // first, or when the steps between those that hold, taken all round, come well short of
-        // a turn: nothing more of the trial is worth its cost.
-        const bool trial = m_turnTrial && !m_turnTrial->done;
-        if (trial && RegisteredAsOpenSet(data, ahead)) {
-            m_turnTrial->open = true;
+        // A set tried as a turn that these show to be open is worth nothing more of the trial.
+        m_turnTrial.NoteFirstRegistrations(data, ahead);
+        if (m_turnTrial.HasStopped())
             return false;
-        }
         if (failed > 0) {
             const bool estimated = EstimateFocalFromRegistrations(data, ahead, closeLoop);
-            if (trial && estimated && m_turnTrial->turnAtSteps < kShortOfATurn) {
-                m_turnTrial->open = true;
+            if (m_turnTrial.HasStopped())
                 return false;
-            }
             if (estimated && std::fabs(std::log(*focal / ratedWith)) > kHypothesisFocalRange)
                 return true;
         }
@@ -701,7 +691,7 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
     // Round a turn the pairs of neighbours overlap: searching their rotations is worth its cost,
     // which the chance pairs of an open set, rated from corners, are not.
     RegisterPairsAhead(data, ahead, 0, closeLoop, lensEstimated ? ratedWith : 0);
-    if (!EstimateFocalFromRegistrations(data, ahead, closeLoop))
+    if (!EstimateFocalFromRegistrations(data, ahead, closeLoop) || m_turnTrial.HasStopped())
         return false;
     // A registration that no rotation under that focal length explains was a chance agreement;
     // such a pair, and a pair that nothing registered, may be registered with its rotation
@@ -711,21 +701,6 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
     if (RegisterPairsAhead(data, ahead, *focal, false, 0) > 0 || dropped)
         EstimateFocalFromRegistrations(data, ahead, closeLoop);
     return true;
-}
-
-bool CstStitchingComputationAuto::RegisteredAsOpenSet(const CstAutoStitchDataMap& data,
-    const std::vector<CstShotPair>& pairs) const
-{
-    const int32_t first = data.begin()->first, last = data.rbegin()->first;
-    bool closingFailed = false;
-    for (const auto& [a, b] : pairs) {
-        const bool registered = data.at(a)->registrations.contains(b) || data.at(b)->registrations.contains(a);
-        if (a == last && b == first)
-            closingFailed = !registered;
-        else if (!registered)
-            return false;
-    }
-    return closingFailed;
 }
 
 bool CstStitchingComputationAuto::RegisterUnplacedNeighbours(const CtvMosaic& mosaic, CstAutoStitchDataMap& data,

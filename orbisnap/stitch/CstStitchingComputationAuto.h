@@ -19,6 +19,7 @@
 
 #include "CstAutoStitchData.h"
 #include "CstStitchingComputationBasic.h"
+#include "CstTurnTrial.h"
 #include "numeric/CtvCameraParameters.h"
 
 struct PointMatchStats;
@@ -97,7 +98,8 @@ public:
     // project: forced placement and closing by the chain ends. `focalLength` and `distortionK`
     // give the starting camera and receive the final one. Shots of the mosaic outside the input
     // are left as they are. 1 cancelled (what was placed stays), 2 no input or a focal length that
-    // is not a positive number (nothing changed), 8 the loop was closed, 9 otherwise.
+    // is not a positive number (nothing changed), or cameras that cannot be trusted (GetLastVerdict
+    // says why), 8 the loop was closed and the placed shots go round a full turn, 9 otherwise.
     int AutoStitch(CtvMosaic& mosaic, const CstInputShotMap& inputShotMap, CtvShotPointMaps& coarsePointsOut,
         CtvShotPointMaps& finePointsOut, const CstShotPairList& allowedPairs, bool closeLoop, double* focalLength,
         double* distortionK);
@@ -130,6 +132,9 @@ public:
     Verdict VerifyStitch(const CtvMosaic& mosaic, bool closeLoop) const;
     // The verdict on the last run's cameras (kTrusted until a run ends).
     Verdict GetLastVerdict() const { return m_lastVerdict; }
+    // Whether the stitched shots' cameras go round a full turn: their headings about the axis they
+    // turn round leave no gap as wide as a shot.
+    bool CoversFullTurn(const CtvMosaic& mosaic) const;
 
     // ---- Chain geometry (also used on a whole stitch) ----
 
@@ -326,9 +331,6 @@ private:
         const CstShotPairList& allowedPairs, bool closeLoop, double start);
     // Everything the rating and the registrations ahead found, forgotten.
     void ForgetPairs(CstAutoStitchDataMap& data);
-    // Round a turn tried, whether the pairs registered ahead show an open set: every neighbour
-    // registered but the last and the first.
-    bool RegisteredAsOpenSet(const CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs) const;
 
     int m_analysisThreads = 0;
     const CstAutoStitchDataMap* m_runData = nullptr;  // the shots' data while a run lasts
@@ -342,9 +344,5 @@ private:
     // What the adjustment of the last closing returned, while no shot has been placed since: the
     // run's final adjustment would find the same cameras again.
     std::optional<int> m_closingAdjustment;
-    // Whether the neighbours by input order, the last and the first too, were all registered and
-    // their rotations under the lens found turned about once round, in an estimate of the run.
-    bool m_neighboursGoRound = false;
-    // While a set not declared a turn is tried as one, and after, what the trial found.
-    std::optional<CstTurnTrial> m_turnTrial;
+    CstTurnTrial m_turnTrial;
 };

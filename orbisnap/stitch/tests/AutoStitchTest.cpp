@@ -171,6 +171,45 @@ TEST(AutoStitchMainRoad, AFullTurnNotDeclaredAsOneIsStitchedAsOne)
     }
 }
 
+// Six views out over 165 degrees, then six walking back between them, in shooting order: every
+// neighbour overlaps, the last the first too, and the angles of the steps add up to about a turn,
+// but the row comes back on itself. It is placed whole as the partial panorama it is, and never
+// told as a closed turn, declared one or not.
+TEST(AutoStitchMainRoad, ARowThatComesBackOnItselfIsPlacedAsAPartialPanorama)
+{
+    const PanoramaScene& scene = PanoramaScene::Small();
+    std::vector<stitch_test::ReferenceView> views;
+    std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
+    for (int i = 0; i < 12; ++i) {
+        stitch_test::ReferenceView view = scene.ShotById(i + 1).view;  // its pitch and roll
+        view.yaw = (i < 6 ? 33.0 * i : 148.5 - 33.0 * (i - 6)) * kAutoStitchDegree;
+        views.push_back(view);
+        images.push_back(stitch_test::CutView(scene.Texture(), view));
+    }
+    for (const bool declared : {false, true}) {
+        AutoStitchingEngine engine;
+        CstInputShotMap input;
+        for (int id = 1; id <= 12; ++id) {
+            engine.SetShotImage(id, images[id - 1].get());
+            input[id] = 0;
+        }
+        CtvMosaic mosaic;
+        CtvShotPointMaps coarse, fine;
+        double focal = views.front().focal * 1.1, k = 0;
+        EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, declared, &focal, &k), kNotClosed) << declared;
+        EXPECT_EQ(engine.OutstandingImages(), 0);
+        ASSERT_EQ(mosaic.CountStitchedShots(), 12) << declared;
+        for (int id = 1; id < 12; ++id) {
+            const CtvMatrix33 found =
+                mosaic.GetShotCamera(id + 1).rotation * mosaic.GetShotCamera(id).rotation.Transpose();
+            const CtvMatrix33 truth = views[id].Parameters().rotation * views[id - 1].Parameters().rotation.Transpose();
+            const CtvMatrix33 d = found * truth.Transpose();
+            EXPECT_LT(std::acos(std::clamp((d.m00 + d.m11 + d.m22 - 1) / 2, -1.0, 1.0)) / kAutoStitchDegree, 0.2)
+                << id << " -> " << id + 1 << (declared ? ", declared a turn" : "");
+        }
+    }
+}
+
 TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
 {
     // The small views: every hypothesis of a pair with the noise shot (hundreds of them) goes

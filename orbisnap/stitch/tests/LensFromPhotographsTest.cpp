@@ -126,6 +126,34 @@ TEST(FocalLengthEstimate, PairsAndAFullTurnTellTheLens)
     EXPECT_FALSE(EstimateFocalLength(twice, true, 640, CtvVect2<double>(320, 240), 0, 150, 5).found);
 }
 
+// Six views out over 165 degrees, then six walking back between them, the last past the first:
+// every neighbour overlaps, the last the first too, and the angles of their steps add up to 363
+// degrees, but their rotations turn round by none. Such a row goes round no turn, and closes
+// none; a turn of the same lens does.
+TEST(FocalLengthEstimate, ARowThatComesBackOnItselfGoesNotRound)
+{
+    const double focal = FocalFor(60, 640);
+    const std::vector<ReferenceView> turn = PanoramaScene::Views(640, 480, focal, 12);
+    const std::vector<ReferenceView> row = [&turn] {
+        std::vector<ReferenceView> views = turn;  // the turn's pitch and roll
+        for (int i = 0; i < 12; ++i)
+            views[static_cast<size_t>(i)].yaw = (i < 6 ? 33.0 * i : 148.5 - 33.0 * (i - 6)) * kRadiansPerDegree;
+        return views;
+    }();
+    std::mt19937 random(5);
+    for (const std::vector<ReferenceView>* views : {&turn, &row}) {
+        const bool goesRound = views == &turn;
+        std::vector<CstPairCorrespondences> pairs;
+        for (size_t i = 0; i < views->size(); ++i)
+            pairs.push_back(Correspond((*views)[i], (*views)[(i + 1) % views->size()], 0.3, random));
+        const CstFocalEstimate found = EstimateFocalLength(pairs, true, 640, CtvVect2<double>(320, 240), 0, 150, 5);
+        ASSERT_TRUE(found.found) << goesRound;
+        EXPECT_EQ(found.goesRound, goesRound);
+        EXPECT_EQ(found.fromLoop, goesRound);
+        EXPECT_NEAR(found.turn, goesRound ? 360 * kRadiansPerDegree : 0, 2 * kRadiansPerDegree) << goesRound;
+    }
+}
+
 // Round a turn the distortion is found with the focal length: a lens without it keeps the
 // coefficient given to the last bit, a barrel or a pincushion lens is found.
 TEST(FocalLengthEstimate, AFullTurnTellsTheDistortionToo)
