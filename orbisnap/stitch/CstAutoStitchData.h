@@ -88,6 +88,9 @@ struct CstAutoStitchData {
     // Fine matching points at or above this id were added by stitching; -1 until a placement needs
     // fresh ids.
     int32_t firstMatchPointId = -1;
+    // A hash of the shot's pixels as lent, which tells a photograph loaded twice; none without an
+    // image.
+    std::optional<uint64_t> pixelHash;
 };
 
 // Input shot id -> its record.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -63,6 +64,35 @@ void CopyLinks(const CtvMosaic& from, CtvMosaic& to, const CstInputShotMap& shot
         for (auto b = std::next(a); b != shots.end(); ++b)
             if (from.HasShot(a->first) && from.HasShot(b->first) && from.AreShotsLinked(a->first, b->first))
                 to.LinkShots(a->first, b->first);
+}
+
+// A 64-bit hash of the image's size, pixel type and pixel bytes (not the rows' padding), FNV-1a
+// taken eight bytes at a step: equal for equal pixels; pixels that differ in one place always
+// differ in it (each step is one to one), others only by a chance of one in 2^64.
+uint64_t HashPixels(const CtvImage& image)
+{
+    constexpr uint64_t kOffsetBasis = 14695981039346656037ull, kPrime = 1099511628211ull;
+    uint64_t hash = kOffsetBasis;
+    auto add = [&hash](const unsigned char* bytes, size_t count) {
+        size_t i = 0;
+        for (; i + sizeof(uint64_t) <= count; i += sizeof(uint64_t)) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            hash = (hash ^ word) * kPrime;
+        }
+        for (; i < count; ++i)
+            hash = (hash ^ bytes[i]) * kPrime;
+    };
+    const int64_t header[] = {image.GetWidth(), image.GetHeight(), image.GetPixelType()};
+    add(reinterpret_cast<const unsigned char*>(header), sizeof header);
+    const auto* bits = static_cast<const unsigned char*>(image.GetBits());
+    if (!bits || image.GetWidth() <= 0 || image.GetHeight() <= 0)
+        return hash;
+    const size_t pixelBytes = static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetChannels())
+        * static_cast<size_t>(image.GetBitsPerChannel()) / 8;
+    for (int row = 0; row < image.GetHeight(); ++row)
+        add(bits + static_cast<size_t>(row) * image.GetRowBytes(), pixelBytes);
+    return hash;
 }
 
 // The smoothed values back into the 8-bit image: + 0.5 and truncated, kept in the byte as they are.
@@ -131,10 +161,13 @@ void CstStitchingComputationAuto::SmoothGrayInPlace(Gray& gray)
 
 int CstStitchingComputationAuto::GetInputIndex(int32_t shot) const
 {
-    if (!inputShots)
+    // Among the caller's shots, copies left out included: the ids of a shot's matching points stay
+    // those it was prepared with.
+    const CstInputShotMap* shots = m_callerInput ? m_callerInput : inputShots;
+    if (!shots)
         return 0;
-    const auto found = inputShots->find(shot);
-    return static_cast<int>(std::distance(inputShots->begin(), found));
+    const auto found = shots->find(shot);
+    return static_cast<int>(std::distance(shots->begin(), found));
 }
 
 void CstStitchingComputationAuto::BeginPairAttempt(
@@ -210,16 +243,19 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     CtvShotPointMaps& coarsePointsOut, CtvShotPointMaps& finePointsOut, const CstShotPairList& allowedPairs,
     bool closeLoop, double* focalLength, double* distortionK)
 {
+    m_lastVerdict = Verdict::kTrusted;
+    m_lastVerdictShots.clear();
     if (inputShotMap.empty() || !focalLength || !distortionK || !std::isfinite(*focalLength) || *focalLength <= 0
         || !std::isfinite(*distortionK))
         return kStitchFailed;
 
-    inputShots = &inputShotMap;
+    inputShots = m_callerInput = &inputShotMap;
     focal = focalLength;
     distortion = distortionK;
     // The run's values mean nothing once it has ended, also when it ends by an error.
     OnFailure forgetRun([this] {
-        inputShots = nullptr;
+        inputShots = m_callerInput = nullptr;
+        m_runInput.clear();
         focal = distortion = nullptr;
         m_runData = nullptr;
     });
@@ -228,7 +264,6 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     adjusted = false;
     tiePoints.clear();
     forcedLinks.clear();
-    m_lastVerdict = Verdict::kTrusted;
     m_gridBlocks = 0;
     m_leftOut.clear();
     m_rateAroundLeftOut = false;
@@ -284,7 +319,8 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
                     fine.emplace_hint(fine.end(), id, position);
         }
     }
-    inputShots = nullptr;
+    inputShots = m_callerInput = nullptr;
+    m_runInput.clear();
     focal = distortion = nullptr;
     m_runData = nullptr;
     return result;
@@ -305,6 +341,7 @@ CtvPyramid* CstStitchingComputationAuto::HeldShotPyramid(int32_t shot, int level
 struct CstStitchingComputationAuto::PreparedShot {
     const CtvImage* image = nullptr;  // lent for the pyramid's making only
     std::unique_ptr<CtvPyramid> smoothedPyramid;
+    std::optional<uint64_t> pixelHash;
     // Point ids from 0, as if the run's counter started at this shot; `pointCount` ids are used.
     CtvHarrisPointMap sparse, dense;
     int32_t pointCount = 0;
@@ -427,6 +464,7 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
             CstAutoStitchData& shotData = *data.at(shot);
             shotData.smoothedPyramid = std::move(result.smoothedPyramid);
             shotData.preparedMatching = std::move(result.matching);
+            shotData.pixelHash = result.pixelHash;
             CheckStop();
             for (const auto& [id, point] : result.sparse)
                 shotData.sparsePoints.emplace_hint(shotData.sparsePoints.end(), pointCounter + id,
@@ -455,6 +493,7 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
                 shot.image = own[k].get();
             }
             if (shot.image) {
+                shot.pixelHash = HashPixels(*shot.image);
                 BuildPyramids(*shot.image, shot);
                 shot.image = nullptr;
                 if (made)
@@ -476,10 +515,53 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
     takeOver();
 }
 
+bool CstStitchingComputationAuto::LeaveOutCopies(CstAutoStitchDataMap& data)
+{
+    // Equal hashes are confirmed on the smoothed images, which equal pixels make equal: the
+    // images themselves were handed back once prepared.
+    auto samePixels = [](const CstAutoStitchData& a, const CstAutoStitchData& b) {
+        const Gray* x = a.smoothedPyramid ? a.smoothedPyramid->GetLevel(0) : nullptr;
+        const Gray* y = b.smoothedPyramid ? b.smoothedPyramid->GetLevel(0) : nullptr;
+        if (!x || !y || x->GetWidth() != y->GetWidth() || x->GetHeight() != y->GetHeight())
+            return false;
+        for (int row = 0; row < x->GetHeight(); ++row)
+            if (std::memcmp(x->Row(row), y->Row(row), static_cast<size_t>(x->GetWidth()) * sizeof *x->Row(row)) != 0)
+                return false;
+        return true;
+    };
+    std::vector<int32_t> pictures, copies;
+    std::map<uint64_t, std::vector<int32_t>> kept;  // pixel hash -> the shots kept with it
+    for (const auto& [shot, shotData] : data) {
+        if (!shotData->pixelHash)
+            continue;
+        pictures.push_back(shot);
+        std::vector<int32_t>& same = kept[*shotData->pixelHash];
+        if (std::any_of(same.begin(), same.end(), [&](int32_t other) { return samePixels(*data.at(other), *shotData); }))
+            copies.push_back(shot);
+        else
+            same.push_back(shot);
+    }
+    if (copies.empty())
+        return false;
+    m_runInput = *inputShots;
+    for (const int32_t copy : copies) {
+        data.erase(copy);
+        m_runInput.erase(copy);
+    }
+    inputShots = &m_runInput;
+    if (pictures.size() - copies.size() >= 2)
+        return false;
+    m_lastVerdict = Verdict::kCopiesOfOnePicture;
+    m_lastVerdictShots = pictures;
+    return true;
+}
+
 int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataMap& data,
     const CstShotPairList& allowedPairs, bool closeLoop)
 {
     PrepareShots(data);
+    if (LeaveOutCopies(data))
+        return kNotClosed;
 
     const double start = *focal, startDistortion = *distortion;
     CstPairProbabilityTable table;
@@ -583,7 +665,7 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
             CheckStop();
             TakeFocalFromMosaic(mosaic);
         }
-        m_lastVerdict = VerifyStitch(mosaic, closeLoop);
+        m_lastVerdict = VerifyStitch(mosaic, closeLoop, &m_lastVerdictShots);
         if (m_lastVerdict != Verdict::kTrusted)
             return kStitchFailed;
     }

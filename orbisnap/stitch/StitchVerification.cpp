@@ -153,8 +153,17 @@ CstStitchingComputationAuto::LinkState CstStitchingComputationAuto::MeasureLink(
 }
 
 CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(const CtvMosaic& mosaic,
-    bool closeLoop) const
+    bool closeLoop, std::vector<int32_t>* concerned) const
 {
+    std::vector<int32_t> ignored;
+    std::vector<int32_t>& about = concerned ? *concerned : ignored;
+    about.clear();
+    // The verdict, about these shots.
+    auto verdictOn = [&about](Verdict verdict, std::vector<int32_t> shots) {
+        std::sort(shots.begin(), shots.end());
+        about = std::move(shots);
+        return verdict;
+    };
     const std::vector<int32_t> shots = StitchedShots(mosaic);
     if (shots.size() < 2)
         return Verdict::kTrusted;
@@ -164,13 +173,13 @@ CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(c
     const double fieldUp = 2 * std::atan(height / 2 / reference.focal);
     if (!(reference.focal > 0) || !(fieldAcross < kWidestLens * kRadiansPerDegree)
         || !(fieldAcross > kNarrowestLens * kRadiansPerDegree))
-        return Verdict::kImplausibleLens;
+        return verdictOn(Verdict::kImplausibleLens, {});
 
     for (size_t i = 0; i < shots.size(); ++i)
         for (size_t j = i + 1; j < shots.size(); ++j)
             if (AngleBetweenAxes(CameraAxis(mosaic.GetShotCamera(shots[i])), CameraAxis(mosaic.GetShotCamera(shots[j])))
                 < kStackedShare * fieldAcross)
-                return Verdict::kStackedShots;
+                return verdictOn(Verdict::kStackedShots, {shots[i], shots[j]});
 
     // The links that images measured, each against its own correspondences.
     std::map<int32_t, std::set<int32_t>> measured;
@@ -178,7 +187,7 @@ CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(c
         for (size_t j = i + 1; j < shots.size(); ++j) {
             const LinkState state = MeasureLink(mosaic, shots[i], shots[j]);
             if (state == LinkState::kDisagrees)
-                return Verdict::kLinkDisagrees;
+                return verdictOn(Verdict::kLinkDisagrees, {shots[i], shots[j]});
             if (state == LinkState::kAgrees) {
                 measured[shots[i]].insert(shots[j]);
                 measured[shots[j]].insert(shots[i]);
@@ -196,8 +205,13 @@ CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(c
             if (reached.insert(next).second)
                 work.push_back(next);
     }
-    if (reached.size() != shots.size())
-        return Verdict::kUnmatchedShots;
+    if (reached.size() != shots.size()) {
+        std::vector<int32_t> unreached;
+        for (const int32_t shot : shots)
+            if (!reached.contains(shot))
+                unreached.push_back(shot);
+        return verdictOn(Verdict::kUnmatchedShots, unreached);
+    }
 
     // Round a full turn, every shot is measured against the next one in its row.
     if (closeLoop && shots.size() >= 3) {
@@ -210,7 +224,7 @@ CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(c
                 if (std::fabs(p.elevation - q.elevation) >= kOneRow * fieldUp)
                     continue;
                 if (!measured[p.shot].contains(q.shot))
-                    return Verdict::kOpenLoop;
+                    return verdictOn(Verdict::kOpenLoop, {p.shot, q.shot});
             }
         }
     }

@@ -238,12 +238,18 @@ TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
 }
 
 // A photograph of another place among the twelve views of a turn stays out, and the twelve close
-// the turn without it; one view put in twice is two shots on one rotation, which still fails.
-TEST(AutoStitchMainRoad, APhotographOfElsewhereAmongATurnStaysOut)
+// the turn without it; so does a copy of a view's pixels loaded under another name (the later of
+// the two). One view photographed twice, its pixels not the same, is two shots on one rotation,
+// which still fails, naming both.
+TEST(AutoStitchMainRoad, APhotographOfElsewhereOrACopyAmongATurnStaysOut)
 {
     const PanoramaScene& scene = PanoramaScene::Small();
     const std::unique_ptr<CtvImageT<CtvColor>> elsewhere =
         stitch_test::CutView(*stitch_test::MakeEquirectangularTexture(1024, 512, 9), scene.ShotById(3).view);
+    CtvImageT<CtvColor> brighter(*scene.ShotById(6).image);
+    for (int y = 0; y < brighter.GetHeight(); ++y)
+        for (CtvColor* pixel = brighter.Row(y); pixel != brighter.Row(y) + brighter.GetWidth(); ++pixel)
+            *pixel = CtvColor(std::min(255, pixel->r + 6), std::min(255, pixel->g + 6), std::min(255, pixel->b + 6));
     struct Case {
         const char* what;
         const CtvImage* extra;
@@ -251,7 +257,8 @@ TEST(AutoStitchMainRoad, APhotographOfElsewhereAmongATurnStaysOut)
     };
     const Case cases[] = {
         {"a view of elsewhere", elsewhere.get(), kLoopClosed},
-        {"view 6 twice", scene.ShotById(6).image.get(), kStitchFailed},
+        {"a copy of view 6", scene.ShotById(6).image.get(), kLoopClosed},
+        {"view 6 again, brighter", &brighter, kStitchFailed},
     };
     // Views 1 to 6 are shots 1 to 6, the extra picture shot 7, views 7 to 12 shots 8 to 13.
     auto shotOf = [](int view) { return view <= 6 ? view : view + 1; };
@@ -269,8 +276,11 @@ TEST(AutoStitchMainRoad, APhotographOfElsewhereAmongATurnStaysOut)
         double focal = scene.Shots().front().view.focal * 1.1, k = 0;
         EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), c.result) << c.what;
         EXPECT_EQ(engine.OutstandingImages(), 0) << c.what;
-        if (c.result != kLoopClosed)
+        if (c.result != kLoopClosed) {
+            EXPECT_EQ(engine.GetLastVerdict(), CstStitchingComputationAuto::Verdict::kStackedShots) << c.what;
+            EXPECT_EQ(engine.GetLastVerdictShots(), std::vector<int32_t>({6, 7})) << c.what;
             continue;
+        }
         EXPECT_FALSE(mosaic.IsShotStitched(7));
         ASSERT_EQ(mosaic.CountStitchedShots(), 12);
         for (int view = 1; view <= 12; ++view) {

@@ -655,8 +655,9 @@ TEST(AutoStitchLens, TheStartingFocalLengthDoesNotDecideTheCameras)
     }
 }
 
-// What cannot make a panorama ends without one: the same picture twice, pictures of nothing,
-// pictures that do not overlap, and a turn one view of which belongs elsewhere.
+// What cannot make a panorama ends without one: the same picture three times (copies, left out of
+// the run, leave it one picture), pictures of nothing, pictures that do not overlap, and a turn one
+// view of which belongs elsewhere.
 TEST(AutoStitchTrust, WhatCannotMakeAPanoramaEndsWithoutOne)
 {
     const PanoramaScene& scene = PanoramaScene::Small();
@@ -672,6 +673,7 @@ TEST(AutoStitchTrust, WhatCannotMakeAPanoramaEndsWithoutOne)
         const char* what;
         std::vector<const CtvImage*> images;
         bool closeLoop;
+        Verdict nothingPlaced;  // the reason when the run places nothing
     };
     const CtvImage* one = scene.ShotById(1).image.get();
     std::vector<const CtvImage*> turn;
@@ -679,11 +681,11 @@ TEST(AutoStitchTrust, WhatCannotMakeAPanoramaEndsWithoutOne)
         turn.push_back(shot.image.get());
     turn[5] = elsewhere.get();
     const Case cases[] = {
-        {"the same picture three times", {one, one, one}, false},
-        {"one picture", {one}, true},
-        {"a clear sky", {flat.get(), flat.get()}, true},
-        {"opposite views", {one, scene.ShotById(7).image.get()}, false},
-        {"a turn with a view of elsewhere", turn, true},
+        {"the same picture three times", {one, one, one}, false, Verdict::kCopiesOfOnePicture},
+        {"one picture", {one}, true, Verdict::kNothingMatched},
+        {"a clear sky twice", {flat.get(), flat.get()}, true, Verdict::kCopiesOfOnePicture},
+        {"opposite views", {one, scene.ShotById(7).image.get()}, false, Verdict::kNothingMatched},
+        {"a turn with a view of elsewhere", turn, true, Verdict::kNothingMatched},
     };
     for (const Case& c : cases) {
         AutoStitchingEngine engine;
@@ -699,11 +701,17 @@ TEST(AutoStitchTrust, WhatCannotMakeAPanoramaEndsWithoutOne)
         // A failure, or nothing placed (which the kernel reports as a failure).
         EXPECT_TRUE(result == 2 || mosaic.CountStitchedShots() == 0)
             << c.what << ": result " << result << ", " << mosaic.CountStitchedShots() << " placed";
-        // Every failure says why, nothing placed too.
+        // Every failure says why, nothing placed too; copies name the picture and every copy.
         if (result != 2)
-            EXPECT_EQ(engine.GetLastVerdict(), Verdict::kNothingMatched) << c.what;
+            EXPECT_EQ(engine.GetLastVerdict(), c.nothingPlaced) << c.what;
         else
             EXPECT_NE(engine.GetLastVerdict(), Verdict::kTrusted) << c.what;
+        if (engine.GetLastVerdict() == Verdict::kCopiesOfOnePicture) {
+            std::vector<int32_t> every;
+            for (const auto& [shot, angle] : input)
+                every.push_back(shot);
+            EXPECT_EQ(engine.GetLastVerdictShots(), every) << c.what;
+        }
         EXPECT_EQ(engine.OutstandingImages(), 0) << c.what;
     }
 }
