@@ -42,7 +42,7 @@ public:
     enum class Verdict {
         kTrusted,
         kImplausibleLens,  // the focal length found gives no lens a camera has
-        kStackedShots,  // two shots on one rotation (the same picture twice)
+        kStackedShots,  // two shots on one rotation (one view photographed twice, not a copy)
         kLinkDisagrees,  // a link's own correspondences ask for another rotation
         kUnmatchedShots,  // shots hold to the others only where no image matched
         kOpenLoop,  // the shots go round a full turn, but the turn is not closed by images
