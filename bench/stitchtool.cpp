@@ -121,7 +121,7 @@ constexpr char kUsage[] =
     "Standard output: \"result N (what it means)\", then a line per image in name order, either\n"
     "\"shot NAME yaw Y pitch P roll R focal F k K rot R00 R01 .. R22\" (the camera's heading,\n"
     "elevation and roll in degrees, its focal length in pixels of the image, its distortion\n"
-    "coefficient and its world-to-camera rotation row by row) or \"shot NAME unplaced\".\n"
+    "coefficient and its rotation row by row) or \"shot NAME unplaced\".\n"
     "Standard error: progress, the time of each phase, and why a stitch failed.\n";
 constexpr char kExitStatus[] =
     "exit status: 0 the panorama was written; 1 it was not (the reason on standard error); 2 the\n"
@@ -129,7 +129,7 @@ constexpr char kExitStatus[] =
 
 int Help()
 {
-    std::printf("%s%s%s%s", kSynopsis, kUsage, kStitchResultCodes, kExitStatus);
+    std::printf("%s%s%s%s%s", kSynopsis, kUsage, kPlacedShotAngles, kStitchResultCodes, kExitStatus);
     return 0;
 }
 
@@ -357,16 +357,27 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "stitching: %.3f s\n", Since(stitching));
 
     PrintStitchResult(result);
-    int imageCount = 0;
-    for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next(), ++imageCount) {
-        const std::string file = it.Get()->GetImageFile().ToStdString();
-        const std::string name = file.substr(file.find_last_of("\\/") + 1);
+    struct Line {
+        std::string name;
+        bool placed = false;
         CtvCameraParameters camera;
-        if (!stitch->shots.contains(it.GetId()) || it.Get()->GetMark() == 0
-            || !it.Get()->GetCamera().GetParameters(camera, -1))
-            PrintUnplacedShot(name);
+    };
+    std::vector<Line> lines;
+    std::vector<CtvMatrix33> placed;
+    for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next()) {
+        Line& line = lines.emplace_back();
+        line.name = ShotFileNames(database, {it.GetId()}).front();
+        line.placed = stitch->shots.contains(it.GetId()) && it.Get()->GetMark() != 0
+            && it.Get()->GetCamera().GetParameters(line.camera, -1);
+        if (line.placed)
+            placed.push_back(line.camera.rotation);
+    }
+    const CtvMatrix33 horizon = FindHorizonFrame(placed);
+    for (const Line& line : lines) {
+        if (line.placed)
+            PrintPlacedShot(line.name, line.camera, horizon);
         else
-            PrintPlacedShot(name, camera);
+            PrintUnplacedShot(line.name);
     }
     std::fflush(stdout);
     if (result == 1) {
@@ -375,7 +386,9 @@ int main(int argc, char** argv)
     }
     if (result == 2) {
         std::fprintf(stderr, "stitchtool: the stitch failed with result 2: %s\n",
-            DescribeStitchFailure(engine.GetLastVerdict(), imageCount).c_str());
+            DescribeStitchFailure(engine.GetLastAutoStitchVerdict(), static_cast<int>(lines.size()),
+                ShotFileNames(database, engine.GetLastAutoStitchShots()))
+                .c_str());
         return 1;
     }
 

@@ -16,10 +16,11 @@
 // load page sorts them) and prints what stitchtool prints of a stitch: "result N (what it means)"
 // with the code of the mosaic kernel's automatic stitch that the run made (stitchtool --help
 // lists them; 2 also when the wizard did not start the stitch), then one line per image with its
-// camera as the wizard's project holds it (angles in degrees, focal length in pixels of the image,
-// rotation row by row) or "unplaced". The time of the run and of the automatic stitch inside it,
-// and of the images' loading before it, go to standard error; so do the message a failed run
-// showed and why the stitch failed, and the exit status is then 1.
+// camera as the wizard's project holds it (angles in degrees about the horizon the images turn
+// round, focal length in pixels of the image, rotation row by row) or "unplaced". The time of the
+// run and of the automatic stitch inside it, and of the images' loading before it, go to standard
+// error; so do the message a failed run showed and why the stitch failed, and the exit status is
+// then 1. `wizard --help` prints the usage (kUsage below).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -358,6 +359,7 @@ int RunFolder(const std::string& folder)
     std::string failure;
     int result = -1;  // the kernel's automatic stitch's, -1 while none ran
     auto verdict = CstStitchingComputationAuto::Verdict::kTrusted;
+    std::vector<std::string> concerned;  // the images the reason of a failure is about
     const auto quit = [&] {
         driver.Then([&] { Click(driver, Page(CurrentPage())->GetQuitButtonId()); });
         driver.AnswerMessageBox(IDYES);
@@ -366,7 +368,8 @@ int RunFolder(const std::string& folder)
         shown = Clock::now();
         const CmosKernel& kernel = CstimApp::GetDocument()->GetKernel().Mosaic();
         result = kernel.GetLastAutoStitchResult();
-        verdict = kernel.GetLastVerdict();
+        verdict = kernel.GetLastAutoStitchVerdict();
+        concerned = ShotFileNames(CstimApp::GetDocument()->GetKernel().GetDatabase(), kernel.GetLastAutoStitchShots());
         const auto& boxes = driver.MessageBoxes();
         if (!boxes.empty() && boxes.back().answer == 0) {
             failure = boxes.back().text;
@@ -382,9 +385,7 @@ int RunFolder(const std::string& folder)
         CtvDatabase& database = CstimApp::GetDocument()->GetKernel().GetDatabase();
         CtvStitch* stitch = CstimApp::GetDocument()->GetKernel().Seamer().GetCurrentStitch();
         for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next()) {
-            // The Windows path's last part: the file's name.
-            const std::string file = it.Get()->GetImageFile().ToStdString();
-            const std::string name = file.substr(file.find_last_of("\\/") + 1);
+            const std::string name = ShotFileNames(database, {it.GetId()}).front();
             CtvCameraParameters camera;
             if (stitch && stitch->shots.contains(it.GetId()) && it.Get()->GetMark() != 0
                 && it.Get()->GetCamera().GetParameters(camera, -1))
@@ -410,9 +411,14 @@ int RunFolder(const std::string& folder)
     if (shots.empty())
         for (const std::string& file : files)
             shots.emplace_back(std::filesystem::path(file).filename(), std::nullopt);
+    std::vector<CtvMatrix33> placed;
+    for (const auto& [name, camera] : shots)
+        if (camera)
+            placed.push_back(camera->rotation);
+    const CtvMatrix33 horizon = FindHorizonFrame(placed);
     for (const auto& [name, camera] : shots) {
         if (camera)
-            PrintPlacedShot(name, *camera);
+            PrintPlacedShot(name, *camera, horizon);
         else
             PrintUnplacedShot(name);
     }
@@ -420,10 +426,10 @@ int RunFolder(const std::string& folder)
     const int imageCount = static_cast<int>(files.size());
     if (!processOffered)
         std::fprintf(stderr, "wizard: the load page did not offer \"Process >\": %s\n",
-            DescribeStitchFailure(verdict, imageCount).c_str());
+            DescribeStitchFailure(verdict, imageCount, concerned).c_str());
     else if (result == 2)
         std::fprintf(stderr, "wizard: the stitch failed with result 2: %s\n",
-            DescribeStitchFailure(verdict, imageCount).c_str());
+            DescribeStitchFailure(verdict, imageCount, concerned).c_str());
     else if (!assembled)
         std::fprintf(stderr, "wizard: the run did not reach the review page\n");
     std::fprintf(stderr,
@@ -436,10 +442,32 @@ int RunFolder(const std::string& folder)
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: wizard [--display] [benchmark options]\n"
+    "       wizard DIR\n"
+    "       wizard --help\n"
+    "Without DIR, runs the benchmark of the panorama wizard's stitch: twelve synthetic views added\n"
+    "on the load page, then \"Process >\" to the review page, three times, headless (with\n"
+    "--display, on an Xvfb the program starts); it reports the time of the run, the time outside\n"
+    "the kernels and the longest wait between two turns of the message queue (and between two\n"
+    "frames, on the display). The benchmark options are Google Benchmark's (--benchmark_filter,\n"
+    "--benchmark_format, ...).\n"
+    "With DIR, runs the wizard once, headless, on the images of the folder in name order, and\n"
+    "prints what stitchtool prints of a stitch (stitchtool --help tells the lines and the result\n"
+    "codes; 2 also when the wizard did not start the stitch); the times of the run and why a stitch\n"
+    "failed go to standard error.\n"
+    "exit status: 0 the run reached the review page (DIR) or the benchmark ran; 1 otherwise.\n";
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("%s", kUsage);
+            return 0;
+        }
     if (argc == 2 && argv[1][0] != '-')
         return RunFolder(argv[1]);
+    std::fprintf(stderr, "wizard: no image folder given: running the benchmark (wizard --help tells more)\n");
     // --display is the program's own; the rest go to Google Benchmark.
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {

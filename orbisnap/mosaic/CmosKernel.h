@@ -197,6 +197,14 @@ public:
     // What the last AutoStitch returned, -1 before the first: its caller may act on 1 and 2 alone,
     // while the other codes still tell how the run ended (the engine's 8 when it closed a full turn).
     int GetLastAutoStitchResult() const { return m_lastAutoStitchResult; }
+    // Why the last AutoStitch failed, as the engine judged its run: kTrusted when it did not fail
+    // for one of the engine's reasons (also before the first). With it, the ids of the project's
+    // shots that reason is about, in id order: the two photographs on one rotation, the two of a
+    // link that disagrees or of a turn's gap that no image closes, the photographs that hold only
+    // where no image matched, or the one picture and its copies; none for a reason about the whole
+    // set (no two images matched, no lens fits).
+    Verdict GetLastAutoStitchVerdict() const { return m_lastAutoStitchVerdict; }
+    const std::vector<int>& GetLastAutoStitchShots() const { return m_lastAutoStitchShots; }
     void ShotPrepared(int32_t shot) override;
     void ShotPlaced(int32_t shot, const CtvCameraParameters& camera) override;
     void AdjustStitch(const CstCameraMap& cameras, bool closed) override;
@@ -373,6 +381,8 @@ private:
     bool m_reducedScaleValid = false;
     double m_reducedScale = 1.0;
     int m_lastAutoStitchResult = -1;
+    Verdict m_lastAutoStitchVerdict = Verdict::kTrusted;
+    std::vector<int> m_lastAutoStitchShots;
     CMutex m_stitchingLock;  // held while feature points go into the marker store
 
     int RunAutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPairList& links);

@@ -78,6 +78,8 @@ int CmosKernel::CountLinksToClose(CtvStitch* stitch)
 
 int CmosKernel::AutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPairList& links)
 {
+    m_lastAutoStitchVerdict = Verdict::kTrusted;
+    m_lastAutoStitchShots.clear();
     m_lastAutoStitchResult = RunAutoStitch(stitch, closeLoop, links);
     return m_lastAutoStitchResult;
 }
@@ -136,6 +138,9 @@ int CmosKernel::RunAutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPa
     CtvShotPointMaps fine;
     const int result = CstStitchingComputationAuto::AutoStitch(mosaic, toPlace, coarse, fine, links, closeLoop,
         &focal, &distortion);
+    // The engine's shot ids are the project's.
+    m_lastAutoStitchVerdict = GetLastVerdict();
+    m_lastAutoStitchShots.assign(GetLastVerdictShots().begin(), GetLastVerdictShots().end());
     if (result == 1 || result == 2) {
         endReduction();
         return result;

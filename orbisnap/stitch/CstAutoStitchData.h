@@ -11,7 +11,6 @@
 #include <set>
 #include <tuple>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "CstCornerModel.h"
@@ -89,24 +88,10 @@ struct CstAutoStitchData {
     // Fine matching points at or above this id were added by stitching; -1 until a placement needs
     // fresh ids.
     int32_t firstMatchPointId = -1;
+    // A hash of the shot's pixels as lent, which tells a photograph loaded twice; none without an
+    // image.
+    std::optional<uint64_t> pixelHash;
 };
 
 // Input shot id -> its record.
 using CstAutoStitchDataMap = std::map<int32_t, std::unique_ptr<CstAutoStitchData>>;
-
-// A set not declared a full turn, tried as one while `done` is false. What the first rating (under
-// `focal` and `distortion`) and the pairs' first hypotheses found during the trial is kept: once
-// the trial is over, the rating and the registrations of an open set take it over rather than find
-// it again, and end as they would have without the trial.
-struct CstTurnTrial {
-    bool done = false;
-    bool open = false;  // the registrations ahead showed an open set: the trial stopped there
-    // The turn the neighbours make at the steps the registered ones show, from the last estimate
-    // of the lens (radians; -1 without one).
-    double turnAtSteps = -1;
-    double focal = 0, distortion = 0;
-    // (first, second) as rated -> the pair's probability and hypotheses.
-    std::map<std::pair<int32_t, int32_t>, std::pair<double, std::vector<CtvMatrix33>>> ratings;
-    // (from, to) -> the registration the pair's first hypotheses found, or the matches they left.
-    std::map<std::pair<int32_t, int32_t>, std::variant<CstPairRegistration, CtvPointMap>> firstSolves;
-};

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -34,9 +35,6 @@ constexpr double kFlatFocalLength = 99999.9;
 // rated again: the corners' hypotheses hold some way off the right focal length.
 constexpr double kCommonLensField = 50.0;
 constexpr double kHypothesisFocalRange = 0.3;
-// A set tried as a turn whose registered neighbours' steps, taken all round, make less than this
-// (radians: three quarters of a turn) is an open one; a turn's own steps make about one turn.
-constexpr double kShortOfATurn = 1.5 * 3.14159265358979323846;
 // How often the calling thread reports progress while helpers prepare shots: often enough for a
 // progress window to follow within a frame or two.
 constexpr std::chrono::milliseconds kReportEvery{40};
@@ -66,6 +64,35 @@ void CopyLinks(const CtvMosaic& from, CtvMosaic& to, const CstInputShotMap& shot
         for (auto b = std::next(a); b != shots.end(); ++b)
             if (from.HasShot(a->first) && from.HasShot(b->first) && from.AreShotsLinked(a->first, b->first))
                 to.LinkShots(a->first, b->first);
+}
+
+// A 64-bit hash of the image's size, pixel type and pixel bytes (not the rows' padding), FNV-1a
+// taken eight bytes at a step: equal for equal pixels; pixels that differ in one place always
+// differ in it (each step is one to one), others only by a chance of one in 2^64.
+uint64_t HashPixels(const CtvImage& image)
+{
+    constexpr uint64_t kOffsetBasis = 14695981039346656037ull, kPrime = 1099511628211ull;
+    uint64_t hash = kOffsetBasis;
+    auto add = [&hash](const unsigned char* bytes, size_t count) {
+        size_t i = 0;
+        for (; i + sizeof(uint64_t) <= count; i += sizeof(uint64_t)) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            hash = (hash ^ word) * kPrime;
+        }
+        for (; i < count; ++i)
+            hash = (hash ^ bytes[i]) * kPrime;
+    };
+    const int64_t header[] = {image.GetWidth(), image.GetHeight(), image.GetPixelType()};
+    add(reinterpret_cast<const unsigned char*>(header), sizeof header);
+    const auto* bits = static_cast<const unsigned char*>(image.GetBits());
+    if (!bits || image.GetWidth() <= 0 || image.GetHeight() <= 0)
+        return hash;
+    const size_t pixelBytes = static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetChannels())
+        * static_cast<size_t>(image.GetBitsPerChannel()) / 8;
+    for (int row = 0; row < image.GetHeight(); ++row)
+        add(bits + static_cast<size_t>(row) * image.GetRowBytes(), pixelBytes);
+    return hash;
 }
 
 // The smoothed values back into the 8-bit image: + 0.5 and truncated, kept in the byte as they are.
@@ -134,10 +161,13 @@ void CstStitchingComputationAuto::SmoothGrayInPlace(Gray& gray)
 
 int CstStitchingComputationAuto::GetInputIndex(int32_t shot) const
 {
-    if (!inputShots)
+    // Among the caller's shots, copies left out included: the ids of a shot's matching points stay
+    // those it was prepared with.
+    const CstInputShotMap* shots = m_callerInput ? m_callerInput : inputShots;
+    if (!shots)
         return 0;
-    const auto found = inputShots->find(shot);
-    return static_cast<int>(std::distance(inputShots->begin(), found));
+    const auto found = shots->find(shot);
+    return static_cast<int>(std::distance(shots->begin(), found));
 }
 
 void CstStitchingComputationAuto::BeginPairAttempt(
@@ -213,16 +243,19 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     CtvShotPointMaps& coarsePointsOut, CtvShotPointMaps& finePointsOut, const CstShotPairList& allowedPairs,
     bool closeLoop, double* focalLength, double* distortionK)
 {
+    m_lastVerdict = Verdict::kTrusted;
+    m_lastVerdictShots.clear();
     if (inputShotMap.empty() || !focalLength || !distortionK || !std::isfinite(*focalLength) || *focalLength <= 0
         || !std::isfinite(*distortionK))
         return kStitchFailed;
 
-    inputShots = &inputShotMap;
+    inputShots = m_callerInput = &inputShotMap;
     focal = focalLength;
     distortion = distortionK;
     // The run's values mean nothing once it has ended, also when it ends by an error.
     OnFailure forgetRun([this] {
-        inputShots = nullptr;
+        inputShots = m_callerInput = nullptr;
+        m_runInput.clear();
         focal = distortion = nullptr;
         m_runData = nullptr;
     });
@@ -231,14 +264,12 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     adjusted = false;
     tiePoints.clear();
     forcedLinks.clear();
-    m_lastVerdict = Verdict::kTrusted;
     m_gridBlocks = 0;
     m_leftOut.clear();
     m_rateAroundLeftOut = false;
     m_neighboursSearched.clear();
     m_closingAdjustment.reset();
-    m_neighboursGoRound = false;
-    m_turnTrial.reset();
+    m_turnTrial.Reset();
 
     // The run works on the input shots alone: shots of the caller's mosaic outside the input are
     // neither stitched, linked, adjusted nor counted as the chain's members. An input shot the
@@ -288,7 +319,8 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
                     fine.emplace_hint(fine.end(), id, position);
         }
     }
-    inputShots = nullptr;
+    inputShots = m_callerInput = nullptr;
+    m_runInput.clear();
     focal = distortion = nullptr;
     m_runData = nullptr;
     return result;
@@ -309,6 +341,7 @@ CtvPyramid* CstStitchingComputationAuto::HeldShotPyramid(int32_t shot, int level
 struct CstStitchingComputationAuto::PreparedShot {
     const CtvImage* image = nullptr;  // lent for the pyramid's making only
     std::unique_ptr<CtvPyramid> smoothedPyramid;
+    std::optional<uint64_t> pixelHash;
     // Point ids from 0, as if the run's counter started at this shot; `pointCount` ids are used.
     CtvHarrisPointMap sparse, dense;
     int32_t pointCount = 0;
@@ -431,6 +464,7 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
             CstAutoStitchData& shotData = *data.at(shot);
             shotData.smoothedPyramid = std::move(result.smoothedPyramid);
             shotData.preparedMatching = std::move(result.matching);
+            shotData.pixelHash = result.pixelHash;
             CheckStop();
             for (const auto& [id, point] : result.sparse)
                 shotData.sparsePoints.emplace_hint(shotData.sparsePoints.end(), pointCounter + id,
@@ -459,6 +493,7 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
                 shot.image = own[k].get();
             }
             if (shot.image) {
+                shot.pixelHash = HashPixels(*shot.image);
                 BuildPyramids(*shot.image, shot);
                 shot.image = nullptr;
                 if (made)
@@ -480,36 +515,78 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
     takeOver();
 }
 
+bool CstStitchingComputationAuto::LeaveOutCopies(CstAutoStitchDataMap& data)
+{
+    // Equal hashes are confirmed on the smoothed images, which equal pixels make equal: the
+    // images themselves were handed back once prepared.
+    auto samePixels = [](const CstAutoStitchData& a, const CstAutoStitchData& b) {
+        const Gray* x = a.smoothedPyramid ? a.smoothedPyramid->GetLevel(0) : nullptr;
+        const Gray* y = b.smoothedPyramid ? b.smoothedPyramid->GetLevel(0) : nullptr;
+        if (!x || !y || x->GetWidth() != y->GetWidth() || x->GetHeight() != y->GetHeight())
+            return false;
+        for (int row = 0; row < x->GetHeight(); ++row)
+            if (std::memcmp(x->Row(row), y->Row(row), static_cast<size_t>(x->GetWidth()) * sizeof *x->Row(row)) != 0)
+                return false;
+        return true;
+    };
+    std::vector<int32_t> pictures, copies;
+    std::map<uint64_t, std::vector<int32_t>> kept;  // pixel hash -> the shots kept with it
+    for (const auto& [shot, shotData] : data) {
+        if (!shotData->pixelHash)
+            continue;
+        pictures.push_back(shot);
+        std::vector<int32_t>& same = kept[*shotData->pixelHash];
+        if (std::any_of(same.begin(), same.end(), [&](int32_t other) { return samePixels(*data.at(other), *shotData); }))
+            copies.push_back(shot);
+        else
+            same.push_back(shot);
+    }
+    if (copies.empty())
+        return false;
+    m_runInput = *inputShots;
+    for (const int32_t copy : copies) {
+        data.erase(copy);
+        m_runInput.erase(copy);
+    }
+    inputShots = &m_runInput;
+    if (pictures.size() - copies.size() >= 2)
+        return false;
+    m_lastVerdict = Verdict::kCopiesOfOnePicture;
+    m_lastVerdictShots = pictures;
+    return true;
+}
+
 int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataMap& data,
     const CstShotPairList& allowedPairs, bool closeLoop)
 {
     PrepareShots(data);
+    if (LeaveOutCopies(data))
+        return kNotClosed;
 
-    const double start = *focal;
+    const double start = *focal, startDistortion = *distortion;
     CstPairProbabilityTable table;
     bool rated = false;
     // Photographs of a full turn are mostly taken one after the other round it: a set not declared
-    // a turn is first tried as one, its neighbours in input order rated and registered as round a
-    // declared turn. When they all hold, the last and the first too, and their rotations under the
-    // lens they show turn about once round, the set is stitched as a turn, as if declared one.
-    // Otherwise every pair is rated as for an open set, which takes over what the trial found
-    // that it would find again, so that an open set ends as it would have without the trial.
-    // Pairs the caller chose say themselves which shots overlap: they are not second-guessed.
+    // a turn is first tried as one (CstTurnTrial). When it is a turn, it is stitched as one, as if
+    // declared one. Otherwise every pair is rated as for an open set, from the caller's lens, which
+    // takes over what the trial found that it would find again, so that an open set ends as it
+    // would have without the trial. Pairs the caller chose say themselves which shots overlap: they
+    // are not second-guessed.
     if (!closeLoop && allowedPairs.empty() && kFlatFocalLength > start && data.size() >= 3) {
-        m_turnTrial.emplace();
+        m_turnTrial.Begin();
         FindLensFromPairs(data, table, allowedPairs, true, start);
-        closeLoop = rated = !m_turnTrial->open && m_neighboursGoRound;
+        closeLoop = rated = m_turnTrial.End();
         if (!closeLoop) {
             ForgetPairs(data);
             table.clear();
             *focal = start;
+            *distortion = startDistortion;
             adjusted = false;
-            m_turnTrial->done = true;
         }
     }
     if (!rated)
         FindLensFromPairs(data, table, allowedPairs, closeLoop, start);
-    m_turnTrial.reset();
+    m_turnTrial.Reset();
 
     // The loop may be closed before the end only with a pair rated at least as the entry at
     // position k of the table, k being five entries per shot.
@@ -588,14 +665,16 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
             CheckStop();
             TakeFocalFromMosaic(mosaic);
         }
-        m_lastVerdict = VerifyStitch(mosaic, closeLoop);
+        m_lastVerdict = VerifyStitch(mosaic, closeLoop, &m_lastVerdictShots);
         if (m_lastVerdict != Verdict::kTrusted)
             return kStitchFailed;
     }
     // Nothing placed: the caller reports a failure, and a person is told why.
     if (CountStitchedInputShots(mosaic) == 0)
         m_lastVerdict = Verdict::kNothingMatched;
-    return closed ? kLoopClosed : kNotClosed;
+    // A closing pair shows only that two shots overlap: a row that comes back on itself has one
+    // too, and closes no turn.
+    return closed && CoversFullTurn(mosaic) ? kLoopClosed : kNotClosed;
 }
 
 void CstStitchingComputationAuto::FindLensFromPairs(CstAutoStitchDataMap& data, CstPairProbabilityTable& table,
@@ -616,7 +695,7 @@ void CstStitchingComputationAuto::FindLensFromPairs(CstAutoStitchDataMap& data, 
     if (lens) {
         const double common = *focal;
         const bool found = RegisterPairsAndFindFocal(data, table, closeLoop, false);
-        if (m_turnTrial && !m_turnTrial->done && m_turnTrial->open)
+        if (m_turnTrial.HasStopped())
             return;
         if (!found)
             *focal = start;
@@ -657,7 +736,6 @@ void CstStitchingComputationAuto::ForgetPairs(CstAutoStitchDataMap& data)
     }
     m_leftOut.clear();
     m_gridBlocks = 0;
-    m_neighboursGoRound = false;
 }
 
 double CstStitchingComputationAuto::CommonLensFocal(const CstAutoStitchDataMap& data) const
@@ -679,20 +757,14 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
         // pairs must be rated again with, their hypotheses and searches all change: the pairs
         // that failed are left to that rating rather than searched over every lens now.
         const size_t failed = RegisterPairsFromFirstHypotheses(data, ahead);
-        // A set tried as a turn is an open one when its neighbours all hold but the last and the
-        // first, or when the steps between those that hold, taken all round, come well short of
-        // a turn: nothing more of the trial is worth its cost.
-        const bool trial = m_turnTrial && !m_turnTrial->done;
-        if (trial && RegisteredAsOpenSet(data, ahead)) {
-            m_turnTrial->open = true;
+        // A set tried as a turn that these show to be open is worth nothing more of the trial.
+        m_turnTrial.NoteFirstRegistrations(data, ahead);
+        if (m_turnTrial.HasStopped())
             return false;
-        }
         if (failed > 0) {
             const bool estimated = EstimateFocalFromRegistrations(data, ahead, closeLoop);
-            if (trial && estimated && m_turnTrial->turnAtSteps < kShortOfATurn) {
-                m_turnTrial->open = true;
+            if (m_turnTrial.HasStopped())
                 return false;
-            }
             if (estimated && std::fabs(std::log(*focal / ratedWith)) > kHypothesisFocalRange)
                 return true;
         }
@@ -701,7 +773,7 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
     // Round a turn the pairs of neighbours overlap: searching their rotations is worth its cost,
     // which the chance pairs of an open set, rated from corners, are not.
     RegisterPairsAhead(data, ahead, 0, closeLoop, lensEstimated ? ratedWith : 0);
-    if (!EstimateFocalFromRegistrations(data, ahead, closeLoop))
+    if (!EstimateFocalFromRegistrations(data, ahead, closeLoop) || m_turnTrial.HasStopped())
         return false;
     // A registration that no rotation under that focal length explains was a chance agreement;
     // such a pair, and a pair that nothing registered, may be registered with its rotation
@@ -711,21 +783,6 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
     if (RegisterPairsAhead(data, ahead, *focal, false, 0) > 0 || dropped)
         EstimateFocalFromRegistrations(data, ahead, closeLoop);
     return true;
-}
-
-bool CstStitchingComputationAuto::RegisteredAsOpenSet(const CstAutoStitchDataMap& data,
-    const std::vector<CstShotPair>& pairs) const
-{
-    const int32_t first = data.begin()->first, last = data.rbegin()->first;
-    bool closingFailed = false;
-    for (const auto& [a, b] : pairs) {
-        const bool registered = data.at(a)->registrations.contains(b) || data.at(b)->registrations.contains(a);
-        if (a == last && b == first)
-            closingFailed = !registered;
-        else if (!registered)
-            return false;
-    }
-    return closingFailed;
 }
 
 bool CstStitchingComputationAuto::RegisterUnplacedNeighbours(const CtvMosaic& mosaic, CstAutoStitchDataMap& data,

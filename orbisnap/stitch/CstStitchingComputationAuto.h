@@ -19,6 +19,7 @@
 
 #include "CstAutoStitchData.h"
 #include "CstStitchingComputationBasic.h"
+#include "CstTurnTrial.h"
 #include "numeric/CtvCameraParameters.h"
 
 struct PointMatchStats;
@@ -41,11 +42,12 @@ public:
     enum class Verdict {
         kTrusted,
         kImplausibleLens,  // the focal length found gives no lens a camera has
-        kStackedShots,  // two shots on one rotation (the same picture twice)
+        kStackedShots,  // two shots on one rotation (one view photographed twice, not a copy)
         kLinkDisagrees,  // a link's own correspondences ask for another rotation
         kUnmatchedShots,  // shots hold to the others only where no image matched
         kOpenLoop,  // the shots go round a full turn, but the turn is not closed by images
         kNothingMatched,  // no two shots' images matched: nothing was placed
+        kCopiesOfOnePicture,  // every shot but one has the pixels of another: one picture alone
     };
 
     // AutoStitch results besides 1 (cancelled) and 2 (nothing to stitch, a bad focal length, or
@@ -96,8 +98,11 @@ public:
     // `allowedPairs` not empty, only those ordered pairs are rated. `closeLoop` for a 360-degree
     // project: forced placement and closing by the chain ends. `focalLength` and `distortionK`
     // give the starting camera and receive the final one. Shots of the mosaic outside the input
-    // are left as they are. 1 cancelled (what was placed stays), 2 no input or a focal length that
-    // is not a positive number (nothing changed), 8 the loop was closed, 9 otherwise.
+    // are left as they are; an input shot whose pixels are an earlier one's (a copy) is left out,
+    // as one that no pair places.
+    // 1 cancelled (what was placed stays), 2 no input or a focal length that is not a positive
+    // number (nothing changed), or cameras that cannot be trusted (GetLastVerdict says why), 8 the
+    // loop was closed and the placed shots go round a full turn, 9 otherwise.
     int AutoStitch(CtvMosaic& mosaic, const CstInputShotMap& inputShotMap, CtvShotPointMaps& coarsePointsOut,
         CtvShotPointMaps& finePointsOut, const CstShotPairList& allowedPairs, bool closeLoop, double* focalLength,
         double* distortionK);
@@ -127,9 +132,17 @@ public:
     LinkState MeasureLink(const CtvMosaic& mosaic, int32_t a, int32_t b) const;
     // Whether the stitched shots of the mosaic, as the run's tie points link them, make a panorama
     // to trust (see Verdict); `closeLoop` for a 360-degree project, whose full turn must close.
-    Verdict VerifyStitch(const CtvMosaic& mosaic, bool closeLoop) const;
-    // The verdict on the last run's cameras (kTrusted until a run ends).
+    // `concerned`, when given, receives the shots the verdict is about, in id order: the two
+    // stacked shots, the two of a link that disagrees or of a turn's gap that no image closes, the
+    // shots that hold only where no image matched; none for a verdict on the whole set.
+    Verdict VerifyStitch(const CtvMosaic& mosaic, bool closeLoop, std::vector<int32_t>* concerned = nullptr) const;
+    // The verdict on the last run's cameras (kTrusted until a run ends), and the shots it is about,
+    // in id order (for kCopiesOfOnePicture, the picture and its copies).
     Verdict GetLastVerdict() const { return m_lastVerdict; }
+    const std::vector<int32_t>& GetLastVerdictShots() const { return m_lastVerdictShots; }
+    // Whether the stitched shots' cameras go round a full turn: their headings about the axis they
+    // turn round leave no gap as wide as a shot.
+    bool CoversFullTurn(const CtvMosaic& mosaic) const;
 
     // ---- Chain geometry (also used on a whole stitch) ----
 
@@ -326,13 +339,19 @@ private:
         const CstShotPairList& allowedPairs, bool closeLoop, double start);
     // Everything the rating and the registrations ahead found, forgotten.
     void ForgetPairs(CstAutoStitchDataMap& data);
-    // Round a turn tried, whether the pairs registered ahead show an open set: every neighbour
-    // registered but the last and the first.
-    bool RegisteredAsOpenSet(const CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs) const;
+    // Leaves out of the run every input shot whose pixels equal those of an earlier one (a
+    // photograph loaded twice under two names): it is neither stitched nor placed, as a shot that
+    // matches nothing. The run's input shots become the others. True when fewer than two are left.
+    bool LeaveOutCopies(CstAutoStitchDataMap& data);
 
     int m_analysisThreads = 0;
     const CstAutoStitchDataMap* m_runData = nullptr;  // the shots' data while a run lasts
     Verdict m_lastVerdict = Verdict::kTrusted;
+    std::vector<int32_t> m_lastVerdictShots;
+    // The caller's input shots while a run lasts, copies included: the matching points' ids are
+    // numbered by the shots' places among them. `inputShots` points at the run's own list.
+    const CstInputShotMap* m_callerInput = nullptr;
+    CstInputShotMap m_runInput;
     int m_gridBlocks = 0;  // blocks of tie point ids the run's grid registrations took
     // The input shots of a turn that the turn's chain passes over, and, while their new
     // neighbours' pairs are rated, that only those pairs are.
@@ -342,9 +361,5 @@ private:
     // What the adjustment of the last closing returned, while no shot has been placed since: the
     // run's final adjustment would find the same cameras again.
     std::optional<int> m_closingAdjustment;
-    // Whether the neighbours by input order, the last and the first too, were all registered and
-    // their rotations under the lens found turned about once round, in an estimate of the run.
-    bool m_neighboursGoRound = false;
-    // While a set not declared a turn is tried as one, and after, what the trial found.
-    std::optional<CstTurnTrial> m_turnTrial;
+    CstTurnTrial m_turnTrial;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ComputeRotationFromDirections.h"
+#include "TurnAxis.h"
 #include "core/WorkerPool.h"
 #include "numeric/Angles.h"
 #include "numeric/CtvDisto1Camera.h"
@@ -31,7 +32,8 @@ constexpr double kClearRise = 1.15;
 // Estimates of pairs agree within this ratio of the median.
 constexpr double kAgreement = 0.05;
 // A turn closes when the rotations of its pairs compose to within this angle of the identity, and
-// their angles add up to about one turn (not none, as repeated pictures would).
+// they turn about once round the axis they share (not by none, as repeated pictures or a row that
+// comes back on itself would, although the angles of its steps add up as a turn's do).
 constexpr double kLoopClosure = 2.0 * kRadiansPerDegree;
 constexpr double kLeastTurn = 300 * kRadiansPerDegree;
 constexpr double kMostTurn = 420 * kRadiansPerDegree;
@@ -170,18 +172,21 @@ double PairResidual(const CstPairCorrespondences& pair, double focal, const CtvV
     return focal * std::sqrt(sum / double(a.size()));
 }
 
-// How far the pairs' rotations composed round the turn are from the identity, and the angles they
-// turn by added up; no fit when a rotation is missing.
+// How far the pairs' rotations composed round the turn are from the identity, and how far they
+// turn round the axis they share, whichever way; no fit when a rotation is missing.
 double TurnClosure(const std::vector<std::optional<CtvMatrix33>>& rotations, double& turn)
 {
     CtvMatrix33 total;
     turn = 0;
+    std::vector<CtvMatrix33> steps;
+    steps.reserve(rotations.size());
     for (const std::optional<CtvMatrix33>& r : rotations) {
         if (!r)
             return NoFit();
-        turn += AngleOfRotation(*r);
+        steps.push_back(*r);
         total = *r * total;
     }
+    turn = std::fabs(MeasureTurnAboutAxis(steps).angle);
     return AngleOfRotation(total);
 }
 

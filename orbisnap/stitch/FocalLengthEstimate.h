@@ -21,8 +21,9 @@ struct CstFocalEstimate {
     double focal = 0;  // pixels
     int pairsAgreeing = 0;  // pairs whose own best focal length lies near it
     bool fromLoop = false;  // the closing of the turn decided it
-    // The angles the pairs' rotations turn by under the focal length found, added up (radians),
-    // and with a loop, whether that is about once round, whether or not they compose to none.
+    // How far the pairs' rotations turn round the axis they share under the focal length found
+    // (radians, whichever way round), and with a loop, whether that is about once round, whether
+    // or not they compose to none.
     double turn = 0;
     bool goesRound = false;
     double distortion = 0;  // the coefficient it holds under (EstimateLens)

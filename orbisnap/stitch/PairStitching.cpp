@@ -278,14 +278,8 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
     // and the progress asked on this thread, in order. A pair's rating costs from nothing to tens
     // of milliseconds: with one pair a thread, most threads waited for the slowest of each batch.
     // One thread rates as it enters, asking the progress between the steps of a rating as well.
-    // The pairs a trial of the set as a turn rated under this lens are kept, and taken over once
-    // the trial is over.
-    CstTurnTrial* trial = m_turnTrial ? &*m_turnTrial : nullptr;
-    if (trial && !trial->done && trial->focal == 0) {
-        trial->focal = *focalLength;
-        trial->distortion = *distortionK;
-    }
-    const bool trialLens = trial && trial->focal == *focalLength && trial->distortion == *distortionK;
+    // The first look of a set tried as a turn is kept, and taken over by the open set's.
+    const CstTurnTrial::Memory memory = m_turnTrial.NextRating();
     const size_t threads = static_cast<size_t>(workers.GetThreadCount());
     const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
     for (size_t done = 0; done < steps.size();) {
@@ -294,11 +288,11 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
         for (; end < steps.size() && rated.size() < batchSize; ++end) {
             if (!steps[end].hypotheses)
                 continue;
-            if (trialLens && trial->done) {
-                if (const auto known = trial->ratings.find(steps[end].pair); known != trial->ratings.end()) {
-                    steps[end].probability = known->second.first;
+            if (memory == CstTurnTrial::Memory::kRecall) {
+                if (const CstTurnTrial::Rating* known = m_turnTrial.RecallRating(steps[end].pair)) {
+                    steps[end].probability = known->probability;
                     steps[end].hypotheses->insert(
-                        steps[end].hypotheses->end(), known->second.second.begin(), known->second.second.end());
+                        steps[end].hypotheses->end(), known->hypotheses.begin(), known->hypotheses.end());
                     continue;
                 }
             }
@@ -308,9 +302,9 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
             rate(*rated.front(), true);
         else
             workers.Run(static_cast<int>(rated.size()), [&](int i) { rate(*rated[static_cast<size_t>(i)], false); });
-        if (trialLens && !trial->done)
+        if (memory == CstTurnTrial::Memory::kKeep)
             for (const Step* step : rated)
-                trial->ratings[step->pair] = {step->probability, *step->hypotheses};
+                m_turnTrial.KeepRating(step->pair, step->probability, *step->hypotheses);
         for (; done < end; ++done) {
             if (steps[done].entered)
                 table.emplace(steps[done].probability, steps[done].pair);
@@ -756,7 +750,7 @@ size_t CstStitchingComputationAuto::RegisterPairsFromFirstHypotheses(CstAutoStit
     };
     WorkerPoolScope workers(GetAnalysisThreadCount());
     size_t failed = 0;
-    const bool trialLens = m_turnTrial && m_turnTrial->focal == *focal && m_turnTrial->distortion == *distortion;
+    const CstTurnTrial::Memory memory = m_turnTrial.NextFirstSolves();
     SolveInPairBatches<Outcome>(workers, pairs.size(), [&](size_t index, Outcome& outcome) {
         const CstShotPair& pair = pairs[index];
         std::tie(outcome.from, outcome.to) = RegistrationDirection(pair, data);
@@ -765,12 +759,10 @@ size_t CstStitchingComputationAuto::RegisterPairsFromFirstHypotheses(CstAutoStit
         if (!fromData.smoothedPyramid || !toData.smoothedPyramid || fromData.registrations.contains(outcome.to)
             || fromData.firstHypothesesFailed.contains(outcome.to))
             return;
-        // What a trial of the set as a turn found for the pair under this lens is taken over.
-        const std::variant<CstPairRegistration, CtvPointMap>* known = nullptr;
-        if (trialLens && m_turnTrial->done)
-            if (const auto found = m_turnTrial->firstSolves.find(CstShotPair(outcome.from, outcome.to));
-                found != m_turnTrial->firstSolves.end())
-                known = &found->second;
+        // What a trial of the set as a turn found for the pair is taken over.
+        const CstTurnTrial::FirstSolve* known = memory == CstTurnTrial::Memory::kRecall
+            ? m_turnTrial.RecallFirstSolve(CstShotPair(outcome.from, outcome.to))
+            : nullptr;
         std::vector<CtvMatrix33> firstOnes;
         if (const auto listed = fromData.hypotheses.find(outcome.to); listed != fromData.hypotheses.end())
             firstOnes.assign(listed->second.begin(),
@@ -789,11 +781,11 @@ size_t CstStitchingComputationAuto::RegisterPairsFromFirstHypotheses(CstAutoStit
     }, [&](Outcome& outcome) {
         if (!outcome.tried)
             return;
-        if (trialLens && !m_turnTrial->done) {
+        if (memory == CstTurnTrial::Memory::kKeep) {
             if (outcome.registration)
-                m_turnTrial->firstSolves.emplace(CstShotPair(outcome.from, outcome.to), *outcome.registration);
+                m_turnTrial.KeepFirstSolve(CstShotPair(outcome.from, outcome.to), *outcome.registration);
             else
-                m_turnTrial->firstSolves.emplace(CstShotPair(outcome.from, outcome.to), outcome.matches);
+                m_turnTrial.KeepFirstSolve(CstShotPair(outcome.from, outcome.to), outcome.matches);
         }
         CstAutoStitchData& fromData = *data.at(outcome.from);
         if (outcome.registration) {
@@ -858,11 +850,7 @@ bool CstStitchingComputationAuto::EstimateFocalFromRegistrations(const CstAutoSt
     const CstFocalEstimate estimate = EstimateLens(correspondences, loop, size->GetWidth(),
         CtvVect2<double>(size->GetWidth() / 2.0, size->GetHeight() / 2.0), *distortion, kWidestField,
         kNarrowestField);
-    m_neighboursGoRound = m_neighboursGoRound || (estimate.found && estimate.goesRound);
-    if (m_turnTrial && !m_turnTrial->done)
-        m_turnTrial->turnAtSteps = estimate.found
-            ? estimate.turn / static_cast<double>(correspondences.size()) * static_cast<double>(pairs.size())
-            : -1;
+    m_turnTrial.NoteEstimate(estimate, correspondences.size(), pairs.size());
     // Kept to whole steps of a ratio: the pairs are rated and registered with it, and estimates
     // from different starting focal lengths, which differ in their last digits, then give the very
     // same hypotheses and so the same stitch. The final adjustment finds the exact value.

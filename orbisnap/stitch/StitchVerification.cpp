@@ -11,6 +11,7 @@
 #include "ComputeRotationFromDirections.h"
 #include "CstStitchingComputationAuto.h"
 #include "CtvMosaic.h"
+#include "TurnAxis.h"
 #include "detail/CorrespondenceRays.h"
 #include "numeric/Angles.h"
 #include "numeric/CtvDisto1Camera.h"
@@ -46,7 +47,67 @@ double AngleBetweenAxes(const CtvVect3<double>& a, const CtvVect3<double>& b)
     return std::atan2(std::sqrt(a.Cross(b).Dot(a.Cross(b))), a.Dot(b));
 }
 
+std::vector<int32_t> StitchedShots(const CtvMosaic& mosaic)
+{
+    std::vector<int32_t> shots;
+    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
+        if (mosaic.IsShotStitched(it->first))
+            shots.push_back(it->first);
+    return shots;
+}
+
+// Where a shot looks: its heading about the axis the shots turn round and its elevation over
+// the plane across it (radians).
+struct Place {
+    int32_t shot;
+    double longitude, elevation;
+};
+
+// The shots' places about the axis their cameras turn round (about the first shot's vertical when
+// they turn by nothing), sorted by longitude.
+std::vector<Place> PlacesRoundTheTurn(const CtvMosaic& mosaic, const std::vector<int32_t>& shots)
+{
+    std::vector<CtvMatrix33> cameras;
+    for (const int32_t shot : shots)
+        cameras.push_back(mosaic.GetShotCamera(shot).rotation);
+    const CtvMatrix33 horizon = FindHorizonFrame(cameras);
+    std::vector<Place> places;
+    for (const int32_t shot : shots) {
+        // The optical axis in the horizon's frame: x right, y down, z ahead.
+        const CtvVect3<double> axis = horizon * CameraAxis(mosaic.GetShotCamera(shot));
+        places.push_back({shot, std::atan2(axis.x, axis.z), std::asin(std::clamp(-axis.y, -1.0, 1.0))});
+    }
+    std::sort(places.begin(), places.end(), [](const Place& x, const Place& y) { return x.longitude < y.longitude; });
+    return places;
+}
+
+// The widest span of longitude that no shot's heading falls in (radians).
+double LargestGap(const std::vector<Place>& places)
+{
+    double largest = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+        double gap = places[(i + 1) % places.size()].longitude - places[i].longitude;
+        if (i + 1 == places.size())
+            gap += 2 * 3.14159265358979323846;
+        largest = std::max(largest, gap);
+    }
+    return largest;
+}
+
+double FieldAcross(const CtvMosaic& mosaic, int32_t shot)
+{
+    return 2 * std::atan(mosaic.GetShotWidth(shot) / 2.0 / mosaic.GetShotCamera(shot).focal);
+}
+
 }  // namespace
+
+bool CstStitchingComputationAuto::CoversFullTurn(const CtvMosaic& mosaic) const
+{
+    const std::vector<int32_t> shots = StitchedShots(mosaic);
+    if (shots.size() < 3)
+        return false;
+    return LargestGap(PlacesRoundTheTurn(mosaic, shots)) < FieldAcross(mosaic, shots.front());
+}
 
 CstStitchingComputationAuto::LinkState CstStitchingComputationAuto::MeasureLink(const CtvMosaic& mosaic, int32_t a,
     int32_t b) const
@@ -92,27 +153,33 @@ CstStitchingComputationAuto::LinkState CstStitchingComputationAuto::MeasureLink(
 }
 
 CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(const CtvMosaic& mosaic,
-    bool closeLoop) const
+    bool closeLoop, std::vector<int32_t>* concerned) const
 {
-    std::vector<int32_t> shots;
-    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
-        if (mosaic.IsShotStitched(it->first))
-            shots.push_back(it->first);
+    std::vector<int32_t> ignored;
+    std::vector<int32_t>& about = concerned ? *concerned : ignored;
+    about.clear();
+    // The verdict, about these shots.
+    auto verdictOn = [&about](Verdict verdict, std::vector<int32_t> shots) {
+        std::sort(shots.begin(), shots.end());
+        about = std::move(shots);
+        return verdict;
+    };
+    const std::vector<int32_t> shots = StitchedShots(mosaic);
     if (shots.size() < 2)
         return Verdict::kTrusted;
     const CtvCameraParameters& reference = mosaic.GetShotCamera(shots.front());
-    const double width = mosaic.GetShotWidth(shots.front()), height = mosaic.GetShotHeight(shots.front());
-    const double fieldAcross = 2 * std::atan(width / 2 / reference.focal);
+    const double height = mosaic.GetShotHeight(shots.front());
+    const double fieldAcross = FieldAcross(mosaic, shots.front());
     const double fieldUp = 2 * std::atan(height / 2 / reference.focal);
     if (!(reference.focal > 0) || !(fieldAcross < kWidestLens * kRadiansPerDegree)
         || !(fieldAcross > kNarrowestLens * kRadiansPerDegree))
-        return Verdict::kImplausibleLens;
+        return verdictOn(Verdict::kImplausibleLens, {});
 
     for (size_t i = 0; i < shots.size(); ++i)
         for (size_t j = i + 1; j < shots.size(); ++j)
             if (AngleBetweenAxes(CameraAxis(mosaic.GetShotCamera(shots[i])), CameraAxis(mosaic.GetShotCamera(shots[j])))
                 < kStackedShare * fieldAcross)
-                return Verdict::kStackedShots;
+                return verdictOn(Verdict::kStackedShots, {shots[i], shots[j]});
 
     // The links that images measured, each against its own correspondences.
     std::map<int32_t, std::set<int32_t>> measured;
@@ -120,7 +187,7 @@ CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(c
         for (size_t j = i + 1; j < shots.size(); ++j) {
             const LinkState state = MeasureLink(mosaic, shots[i], shots[j]);
             if (state == LinkState::kDisagrees)
-                return Verdict::kLinkDisagrees;
+                return verdictOn(Verdict::kLinkDisagrees, {shots[i], shots[j]});
             if (state == LinkState::kAgrees) {
                 measured[shots[i]].insert(shots[j]);
                 measured[shots[j]].insert(shots[i]);
@@ -138,40 +205,26 @@ CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(c
             if (reached.insert(next).second)
                 work.push_back(next);
     }
-    if (reached.size() != shots.size())
-        return Verdict::kUnmatchedShots;
+    if (reached.size() != shots.size()) {
+        std::vector<int32_t> unreached;
+        for (const int32_t shot : shots)
+            if (!reached.contains(shot))
+                unreached.push_back(shot);
+        return verdictOn(Verdict::kUnmatchedShots, unreached);
+    }
 
     // Round a full turn, every shot is measured against the next one in its row.
     if (closeLoop && shots.size() >= 3) {
-        struct Place {
-            int32_t shot;
-            double longitude, elevation;
-        };
-        std::vector<Place> places;
-        for (const int32_t shot : shots) {
-            // The world's vertical is the reference shot's: y up in its image.
-            const CtvVect3<double> axis = reference.rotation * CameraAxis(mosaic.GetShotCamera(shot));
-            places.push_back({shot, std::atan2(axis.x, axis.z), std::asin(std::clamp(-axis.y, -1.0, 1.0))});
-        }
-        std::sort(places.begin(), places.end(), [](const Place& x, const Place& y) { return x.longitude < y.longitude; });
-        double largestGap = 0;
-        for (size_t i = 0; i < places.size(); ++i) {
-            const Place& p = places[i];
-            const Place& q = places[(i + 1) % places.size()];
-            double gap = q.longitude - p.longitude;
-            if (i + 1 == places.size())
-                gap += 2 * 3.14159265358979323846;
-            largestGap = std::max(largestGap, gap);
-        }
+        const std::vector<Place> places = PlacesRoundTheTurn(mosaic, shots);
         // No gap wider than a shot: the shots go round.
-        if (largestGap < fieldAcross) {
+        if (LargestGap(places) < fieldAcross) {
             for (size_t i = 0; i < places.size(); ++i) {
                 const Place& p = places[i];
                 const Place& q = places[(i + 1) % places.size()];
                 if (std::fabs(p.elevation - q.elevation) >= kOneRow * fieldUp)
                     continue;
                 if (!measured[p.shot].contains(q.shot))
-                    return Verdict::kOpenLoop;
+                    return verdictOn(Verdict::kOpenLoop, {p.shot, q.shot});
             }
         }
     }

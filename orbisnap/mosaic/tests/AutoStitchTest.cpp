@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,8 +302,8 @@ TEST_F(AutoStitchReduction, AFirstShotWithoutAnImageFailsWithNothingChanged)
     EXPECT_EQ(kernel.Seamer().GetCurrentStitch()->GetShotCount(), 0);
 }
 
-// The same picture loaded three times stacks every shot on one rotation: a failure, with no
-// shot of the stitch left placed.
+// The same picture loaded three times is one picture: a failure, with no shot of the stitch left
+// placed, whose reason names all three.
 TEST_F(AutoStitchReduction, TheSamePictureThriceFailsWithNothingPlaced)
 {
     win::VirtualClock clock;  // the view's animation advances it instead of waiting
@@ -314,6 +315,61 @@ TEST_F(AutoStitchReduction, TheSamePictureThriceFailsWithNothingPlaced)
     win::SetMonotonicClock(nullptr);
     EXPECT_EQ(stitch->CountMarkedShots(), 0);
     EXPECT_EQ(kernel.GetAutoScale(), 1.0);
+    EXPECT_EQ(kernel.Mosaic().GetLastAutoStitchVerdict(), CmosKernel::Verdict::kCopiesOfOnePicture);
+    std::vector<int> every;
+    for (auto it = kernel.GetDatabase().GetShotIterator(); !it.IsAtEnd(); it.Next())
+        every.push_back(it.GetId());
+    EXPECT_EQ(kernel.Mosaic().GetLastAutoStitchShots(), every);
+}
+
+// Four neighbouring views and one more photograph of the second: a copy of its file is left out
+// and the others are stitched; the same view photographed again (its pixels not the same) fails,
+// and the kernel names the two photographs for the wizard to show. A run after the failure
+// forgets it.
+TEST_F(AutoStitchReduction, APictureLoadedTwiceIsLeftOutAndOneViewTakenTwiceIsNamed)
+{
+    win::VirtualClock clock;  // the view's animation advances it instead of waiting
+    win::SetMonotonicClock(&clock);
+    const std::vector<CtvString>& all = KernelSet::Get().Files();
+    std::string second;
+    ASSERT_TRUE(win::ToPosixPath(all[1].ToStdString(), second));
+    std::filesystem::copy_file(second, folder.Posix("copy.jpg"));
+    Convert("'" + second + "' -modulate 104 '" + folder.Posix("again.ppm") + "'");
+    struct Case {
+        const char* what;
+        std::string extra;  // the fifth photograph
+        int result;  // 2, or 0 for any code of a stitch that placed shots
+    };
+    const Case cases[] = {
+        {"a copy", folder.Windows("copy.jpg"), 0},
+        {"the view again", folder.Windows("again.ppm"), 2},
+    };
+    for (const Case& c : cases) {
+        kernel.EmptyDatabase();
+        std::vector<CtvString> files(all.begin(), all.begin() + 4);
+        files.emplace_back(c.extra);
+        kernel.LoadImages(files, 0, false);
+        std::vector<int> ids;
+        for (auto it = kernel.GetDatabase().GetShotIterator(); !it.IsAtEnd(); it.Next())
+            ids.push_back(it.GetId());
+        ASSERT_EQ(ids.size(), 5u) << c.what;
+        CtvStitch* stitch = kernel.Seamer().GetCurrentStitch();
+        kernel.Mosaic().SetStitchMode(stitch, 0);
+        const int result = kernel.Mosaic().AutoStitch(stitch, false);
+        CmosKernel& mosaic = kernel.Mosaic();
+        if (c.result == 2) {
+            EXPECT_EQ(result, 2) << c.what;
+            EXPECT_EQ(mosaic.GetLastAutoStitchVerdict(), CmosKernel::Verdict::kStackedShots) << c.what;
+            EXPECT_EQ(mosaic.GetLastAutoStitchShots(), std::vector<int>({ids[1], ids[4]})) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(result != 1 && result != 2) << c.what << ": result " << result;
+        EXPECT_EQ(mosaic.GetLastAutoStitchVerdict(), CmosKernel::Verdict::kTrusted) << c.what;
+        EXPECT_TRUE(mosaic.GetLastAutoStitchShots().empty()) << c.what;
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(stitch->shots.contains(ids[i]), i < 4) << c.what << ", photograph " << i + 1;
+    }
+    win::SetMonotonicClock(nullptr);
 }
 
 // Three neighbouring views of the kernel set without closing the loop: a link list keeps the run

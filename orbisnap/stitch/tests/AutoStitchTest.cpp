@@ -171,6 +171,45 @@ TEST(AutoStitchMainRoad, AFullTurnNotDeclaredAsOneIsStitchedAsOne)
     }
 }
 
+// Six views out over 165 degrees, then six walking back between them, in shooting order: every
+// neighbour overlaps, the last the first too, and the angles of the steps add up to about a turn,
+// but the row comes back on itself. It is placed whole as the partial panorama it is, and never
+// told as a closed turn, declared one or not.
+TEST(AutoStitchMainRoad, ARowThatComesBackOnItselfIsPlacedAsAPartialPanorama)
+{
+    const PanoramaScene& scene = PanoramaScene::Small();
+    std::vector<stitch_test::ReferenceView> views;
+    std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
+    for (int i = 0; i < 12; ++i) {
+        stitch_test::ReferenceView view = scene.ShotById(i + 1).view;  // its pitch and roll
+        view.yaw = (i < 6 ? 33.0 * i : 148.5 - 33.0 * (i - 6)) * kAutoStitchDegree;
+        views.push_back(view);
+        images.push_back(stitch_test::CutView(scene.Texture(), view));
+    }
+    for (const bool declared : {false, true}) {
+        AutoStitchingEngine engine;
+        CstInputShotMap input;
+        for (int id = 1; id <= 12; ++id) {
+            engine.SetShotImage(id, images[id - 1].get());
+            input[id] = 0;
+        }
+        CtvMosaic mosaic;
+        CtvShotPointMaps coarse, fine;
+        double focal = views.front().focal * 1.1, k = 0;
+        EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, declared, &focal, &k), kNotClosed) << declared;
+        EXPECT_EQ(engine.OutstandingImages(), 0);
+        ASSERT_EQ(mosaic.CountStitchedShots(), 12) << declared;
+        for (int id = 1; id < 12; ++id) {
+            const CtvMatrix33 found =
+                mosaic.GetShotCamera(id + 1).rotation * mosaic.GetShotCamera(id).rotation.Transpose();
+            const CtvMatrix33 truth = views[id].Parameters().rotation * views[id - 1].Parameters().rotation.Transpose();
+            const CtvMatrix33 d = found * truth.Transpose();
+            EXPECT_LT(std::acos(std::clamp((d.m00 + d.m11 + d.m22 - 1) / 2, -1.0, 1.0)) / kAutoStitchDegree, 0.2)
+                << id << " -> " << id + 1 << (declared ? ", declared a turn" : "");
+        }
+    }
+}
+
 TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
 {
     // The small views: every hypothesis of a pair with the noise shot (hundreds of them) goes
@@ -199,12 +238,18 @@ TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
 }
 
 // A photograph of another place among the twelve views of a turn stays out, and the twelve close
-// the turn without it; one view put in twice is two shots on one rotation, which still fails.
-TEST(AutoStitchMainRoad, APhotographOfElsewhereAmongATurnStaysOut)
+// the turn without it; so does a copy of a view's pixels loaded under another name (the later of
+// the two). One view photographed twice, its pixels not the same, is two shots on one rotation,
+// which still fails, naming both.
+TEST(AutoStitchMainRoad, APhotographOfElsewhereOrACopyAmongATurnStaysOut)
 {
     const PanoramaScene& scene = PanoramaScene::Small();
     const std::unique_ptr<CtvImageT<CtvColor>> elsewhere =
         stitch_test::CutView(*stitch_test::MakeEquirectangularTexture(1024, 512, 9), scene.ShotById(3).view);
+    CtvImageT<CtvColor> brighter(*scene.ShotById(6).image);
+    for (int y = 0; y < brighter.GetHeight(); ++y)
+        for (CtvColor* pixel = brighter.Row(y); pixel != brighter.Row(y) + brighter.GetWidth(); ++pixel)
+            *pixel = CtvColor(std::min(255, pixel->r + 6), std::min(255, pixel->g + 6), std::min(255, pixel->b + 6));
     struct Case {
         const char* what;
         const CtvImage* extra;
@@ -212,7 +257,8 @@ TEST(AutoStitchMainRoad, APhotographOfElsewhereAmongATurnStaysOut)
     };
     const Case cases[] = {
         {"a view of elsewhere", elsewhere.get(), kLoopClosed},
-        {"view 6 twice", scene.ShotById(6).image.get(), kStitchFailed},
+        {"a copy of view 6", scene.ShotById(6).image.get(), kLoopClosed},
+        {"view 6 again, brighter", &brighter, kStitchFailed},
     };
     // Views 1 to 6 are shots 1 to 6, the extra picture shot 7, views 7 to 12 shots 8 to 13.
     auto shotOf = [](int view) { return view <= 6 ? view : view + 1; };
@@ -230,8 +276,11 @@ TEST(AutoStitchMainRoad, APhotographOfElsewhereAmongATurnStaysOut)
         double focal = scene.Shots().front().view.focal * 1.1, k = 0;
         EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), c.result) << c.what;
         EXPECT_EQ(engine.OutstandingImages(), 0) << c.what;
-        if (c.result != kLoopClosed)
+        if (c.result != kLoopClosed) {
+            EXPECT_EQ(engine.GetLastVerdict(), CstStitchingComputationAuto::Verdict::kStackedShots) << c.what;
+            EXPECT_EQ(engine.GetLastVerdictShots(), std::vector<int32_t>({6, 7})) << c.what;
             continue;
+        }
         EXPECT_FALSE(mosaic.IsShotStitched(7));
         ASSERT_EQ(mosaic.CountStitchedShots(), 12);
         for (int view = 1; view <= 12; ++view) {

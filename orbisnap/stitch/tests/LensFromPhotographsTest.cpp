@@ -126,6 +126,34 @@ TEST(FocalLengthEstimate, PairsAndAFullTurnTellTheLens)
     EXPECT_FALSE(EstimateFocalLength(twice, true, 640, CtvVect2<double>(320, 240), 0, 150, 5).found);
 }
 
+// Six views out over 165 degrees, then six walking back between them, the last past the first:
+// every neighbour overlaps, the last the first too, and the angles of their steps add up to 363
+// degrees, but their rotations turn round by none. Such a row goes round no turn, and closes
+// none; a turn of the same lens does.
+TEST(FocalLengthEstimate, ARowThatComesBackOnItselfGoesNotRound)
+{
+    const double focal = FocalFor(60, 640);
+    const std::vector<ReferenceView> turn = PanoramaScene::Views(640, 480, focal, 12);
+    const std::vector<ReferenceView> row = [&turn] {
+        std::vector<ReferenceView> views = turn;  // the turn's pitch and roll
+        for (int i = 0; i < 12; ++i)
+            views[static_cast<size_t>(i)].yaw = (i < 6 ? 33.0 * i : 148.5 - 33.0 * (i - 6)) * kRadiansPerDegree;
+        return views;
+    }();
+    std::mt19937 random(5);
+    for (const std::vector<ReferenceView>* views : {&turn, &row}) {
+        const bool goesRound = views == &turn;
+        std::vector<CstPairCorrespondences> pairs;
+        for (size_t i = 0; i < views->size(); ++i)
+            pairs.push_back(Correspond((*views)[i], (*views)[(i + 1) % views->size()], 0.3, random));
+        const CstFocalEstimate found = EstimateFocalLength(pairs, true, 640, CtvVect2<double>(320, 240), 0, 150, 5);
+        ASSERT_TRUE(found.found) << goesRound;
+        EXPECT_EQ(found.goesRound, goesRound);
+        EXPECT_EQ(found.fromLoop, goesRound);
+        EXPECT_NEAR(found.turn, goesRound ? 360 * kRadiansPerDegree : 0, 2 * kRadiansPerDegree) << goesRound;
+    }
+}
+
 // Round a turn the distortion is found with the focal length: a lens without it keeps the
 // coefficient given to the last bit, a barrel or a pincushion lens is found.
 TEST(FocalLengthEstimate, AFullTurnTellsTheDistortionToo)
@@ -627,8 +655,9 @@ TEST(AutoStitchLens, TheStartingFocalLengthDoesNotDecideTheCameras)
     }
 }
 
-// What cannot make a panorama ends without one: the same picture twice, pictures of nothing,
-// pictures that do not overlap, and a turn one view of which belongs elsewhere.
+// What cannot make a panorama ends without one: the same picture three times (copies, left out of
+// the run, leave it one picture), pictures of nothing, pictures that do not overlap, and a turn one
+// view of which belongs elsewhere.
 TEST(AutoStitchTrust, WhatCannotMakeAPanoramaEndsWithoutOne)
 {
     const PanoramaScene& scene = PanoramaScene::Small();
@@ -644,6 +673,7 @@ TEST(AutoStitchTrust, WhatCannotMakeAPanoramaEndsWithoutOne)
         const char* what;
         std::vector<const CtvImage*> images;
         bool closeLoop;
+        Verdict nothingPlaced;  // the reason when the run places nothing
     };
     const CtvImage* one = scene.ShotById(1).image.get();
     std::vector<const CtvImage*> turn;
@@ -651,11 +681,11 @@ TEST(AutoStitchTrust, WhatCannotMakeAPanoramaEndsWithoutOne)
         turn.push_back(shot.image.get());
     turn[5] = elsewhere.get();
     const Case cases[] = {
-        {"the same picture three times", {one, one, one}, false},
-        {"one picture", {one}, true},
-        {"a clear sky", {flat.get(), flat.get()}, true},
-        {"opposite views", {one, scene.ShotById(7).image.get()}, false},
-        {"a turn with a view of elsewhere", turn, true},
+        {"the same picture three times", {one, one, one}, false, Verdict::kCopiesOfOnePicture},
+        {"one picture", {one}, true, Verdict::kNothingMatched},
+        {"a clear sky twice", {flat.get(), flat.get()}, true, Verdict::kCopiesOfOnePicture},
+        {"opposite views", {one, scene.ShotById(7).image.get()}, false, Verdict::kNothingMatched},
+        {"a turn with a view of elsewhere", turn, true, Verdict::kNothingMatched},
     };
     for (const Case& c : cases) {
         AutoStitchingEngine engine;
@@ -671,11 +701,17 @@ TEST(AutoStitchTrust, WhatCannotMakeAPanoramaEndsWithoutOne)
         // A failure, or nothing placed (which the kernel reports as a failure).
         EXPECT_TRUE(result == 2 || mosaic.CountStitchedShots() == 0)
             << c.what << ": result " << result << ", " << mosaic.CountStitchedShots() << " placed";
-        // Every failure says why, nothing placed too.
+        // Every failure says why, nothing placed too; copies name the picture and every copy.
         if (result != 2)
-            EXPECT_EQ(engine.GetLastVerdict(), Verdict::kNothingMatched) << c.what;
+            EXPECT_EQ(engine.GetLastVerdict(), c.nothingPlaced) << c.what;
         else
             EXPECT_NE(engine.GetLastVerdict(), Verdict::kTrusted) << c.what;
+        if (engine.GetLastVerdict() == Verdict::kCopiesOfOnePicture) {
+            std::vector<int32_t> every;
+            for (const auto& [shot, angle] : input)
+                every.push_back(shot);
+            EXPECT_EQ(engine.GetLastVerdictShots(), every) << c.what;
+        }
         EXPECT_EQ(engine.OutstandingImages(), 0) << c.what;
     }
 }
