@@ -124,7 +124,9 @@ public:
         kAgrees,
         kDisagrees,  // the correspondences ask for another relative rotation, or miss
     };
-    LinkState MeasureLink(const CtvMosaic& mosaic, int32_t a, int32_t b) const;
+    // `withoutStrays`: judged by its matches apart from those the joint adjustment leaves out as
+    // strays.
+    LinkState MeasureLink(const CtvMosaic& mosaic, int32_t a, int32_t b, bool withoutStrays = false) const;
     // Whether the stitched shots of the mosaic, as the run's tie points link them, make a panorama
     // to trust (see Verdict); `closeLoop` for a 360-degree project, whose full turn must close.
     Verdict VerifyStitch(const CtvMosaic& mosaic, bool closeLoop) const;

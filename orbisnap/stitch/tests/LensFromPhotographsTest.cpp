@@ -382,6 +382,32 @@ TEST(VerifyStitch, MatchesInANarrowStripDenyOnlyWhatTheyTell)
     EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kLinkDisagrees);
 }
 
+// The joint adjustment leaves a few stray matches out of a link and fits the rest: the check of
+// the stitch judges the link by the same matches, and it holds. A link wrong as a whole, every
+// match off alike, still fails.
+TEST(VerifyStitch, AFewStrayMatchesDoNotFailALink)
+{
+    const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, FocalFor(60, 640), 12);
+    std::mt19937 random(9);
+    for (const bool whole : {false, true}) {
+        AutoStitchingEngine engine;
+        CtvMosaic mosaic;
+        for (int i = 0; i < 2; ++i)
+            mosaic.AddShot(CtvVect2<double>(640, 480), i + 1, 0, 1, nullptr, 1.0f, 1, views[size_t(i)].Parameters());
+        const CstPairCorrespondences pair = Correspond(views[0], views[1], 0.3, random);
+        ASSERT_GT(pair.first.size(), 40u);
+        for (size_t n = 0; n < pair.first.size(); ++n) {
+            const int32_t id = static_cast<int32_t>(n);
+            // Every fifteenth match 14 pixels off, or all of them 6 pixels off.
+            const bool off = whole || n % 15 == 0;
+            engine.tiePoints[1][id] = pair.first[n];
+            engine.tiePoints[2][id] = pair.second[n] + (off ? CtvVect2<double>(whole ? 6 : 14, 0) : CtvVect2<double>(0, 0));
+        }
+        mosaic.LinkShots(1, 2);
+        EXPECT_EQ(engine.VerifyStitch(mosaic, false), whole ? Verdict::kLinkDisagrees : Verdict::kTrusted) << whole;
+    }
+}
+
 // A registration on repeating stripes pairs windows a stripe apart as readily as the right ones:
 // no rotation about the optical centre carries such matches onto each other, and once the lens is
 // known the registration is forgotten, to be searched again; a true one stays.
