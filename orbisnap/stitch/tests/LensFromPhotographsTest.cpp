@@ -794,6 +794,69 @@ TEST(AutoStitchLens, PartOfATurnThroughAWideLensPlacesEveryViewUnderItsLens)
     }
 }
 
+// In a set that is not a turn, the shots still unplaced are tried with their neighbours under the
+// lens the run knows. While no registration has told it, their rotations are searched over every
+// lens, and the lens is taken from what registers: under the wizard's start, a 48-degree lens, the
+// neighbours of a 100-degree one registered nothing. Once shots are placed, the lens is adjusted
+// on them first, distortion and all: found under none through a barrel lens, it was long enough
+// for genuine neighbours' registrations to seem unexplained.
+TEST(AutoStitchLens, UnplacedNeighboursAreTriedUnderTheLensThePlacedShotsTell)
+{
+    constexpr int kWidth = 320, kHeight = 240;
+    const double focal = FocalFor(100, kWidth);
+    std::vector<ReferenceView> views = PanoramaScene::Views(kWidth, kHeight, focal, 6);
+    views.resize(3);
+    const CstInputShotMap input{{1, 0}, {2, 0}, {3, 0}};
+    {
+        std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
+        AutoStitchingEngine engine;
+        LendThroughBarrelLens(engine, views, 0, images);
+        engine.inputShots = &input;
+        double runFocal = WizardStart(kWidth), k = 0;
+        engine.focal = &runFocal;
+        engine.distortion = &k;
+        CstAutoStitchDataMap data;
+        engine.PrepareShots(data);
+        CtvMosaic mosaic;
+        ASSERT_TRUE(engine.RegisterUnplacedNeighbours(mosaic, data, {}));
+        EXPECT_TRUE(data[1]->registrations.contains(2) || data[2]->registrations.contains(1));
+        EXPECT_NEAR(runFocal, focal, 0.03 * focal);
+        EXPECT_TRUE(engine.adjusted);
+    }
+    {
+        // Two shots placed under a lens 10% long without distortion, linked by matches through a
+        // barrel lens; the third has no image to register.
+        constexpr double kBarrel = -0.06;
+        AutoStitchingEngine engine;
+        engine.inputShots = &input;
+        double runFocal = focal * 1.1, k = 0;
+        engine.focal = &runFocal;
+        engine.distortion = &k;
+        engine.adjusted = true;
+        CtvMosaic mosaic;
+        for (int i = 0; i < 2; ++i) {
+            CtvCameraParameters camera = views[size_t(i)].Parameters();
+            camera.focal = runFocal;
+            mosaic.AddShot(CtvVect2<double>(kWidth, kHeight), i + 1, 0, 1, nullptr, 1.0f, 1, camera);
+        }
+        mosaic.LinkShots(1, 2);
+        std::mt19937 random(31);
+        const CstPairCorrespondences pair = CorrespondThroughBarrelLens(views[0], views[1], kBarrel, 0.1, random);
+        for (size_t n = 0; n < pair.first.size(); ++n) {
+            engine.tiePoints[1][int32_t(n)] = pair.first[n];
+            engine.tiePoints[2][int32_t(n)] = pair.second[n];
+        }
+        CstAutoStitchDataMap data;
+        for (const auto& [shot, angle] : input)
+            data[shot] = std::make_unique<CstAutoStitchData>();
+        EXPECT_FALSE(engine.RegisterUnplacedNeighbours(mosaic, data, {}));
+        EXPECT_NEAR(runFocal, focal, 0.02 * focal);
+        const double truth = stitch_test::EquivalentDistortion(kBarrel, focal, kWidth, kHeight);
+        EXPECT_NEAR(k, truth, 0.3 * truth);
+        EXPECT_EQ(mosaic.GetShotCamera(2).focal, runFocal);
+    }
+}
+
 // The starting focal length only starts the search: a phone's lens round a full turn gives the
 // same cameras from a zoom's start as from a wide lens's.
 TEST(AutoStitchLens, TheStartingFocalLengthDoesNotDecideTheCameras)
