@@ -764,34 +764,32 @@ TEST(AutoStitchLens, PartOfATurnThroughADistortingLensIsPlaced)
     }
 }
 
-// Part of a turn through 100-degree lenses, a third of each view overlapping the next, with the
-// barrel distortion of such lenses and without: from the wizard's start every view is placed,
-// each as it truly lies next to the one before, and the focal length is the lens's.
+// Part of a turn through 100-degree lenses with the barrel distortion of such lenses, a third of
+// each view overlapping the next: from the wizard's start every view is placed, each as it truly
+// lies next to the one before, and the focal length is the lens's.
 TEST(AutoStitchLens, PartOfATurnThroughAWideLensPlacesEveryViewUnderItsLens)
 {
     constexpr int kWidth = 320, kHeight = 240, kViews = 5;
+    constexpr double kBarrel = -0.05;
     const double focal = FocalFor(100, kWidth);
     // Five of the views of a turn in six: 60 degrees apart.
     std::vector<ReferenceView> views = PanoramaScene::Views(kWidth, kHeight, focal, 6);
     views.resize(kViews);
-    for (const double k : {-0.05}) {
-        std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
-        AutoStitchingEngine engine;
-        const CstInputShotMap input = LendThroughBarrelLens(engine, views, k, images);
-        CtvMosaic mosaic;
-        CtvShotPointMaps coarse, fine;
-        double runFocal = WizardStart(kWidth), runK = 0;
-        EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &runFocal, &runK),
-            CstStitchingComputationAuto::kNotClosed)
-            << k;
-        ASSERT_EQ(mosaic.CountStitchedShots(), kViews) << k;
-        EXPECT_NEAR(runFocal, focal, 0.01 * focal) << k;
-        for (int id = 1; id < kViews; ++id)
-            EXPECT_LT(RelativeAngle(mosaic.GetShotCamera(id).rotation, mosaic.GetShotCamera(id + 1).rotation,
-                          views[size_t(id - 1)].Parameters().rotation, views[size_t(id)].Parameters().rotation),
-                0.5)
-                << k << ": " << id << " -> " << id + 1;
-    }
+    std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
+    AutoStitchingEngine engine;
+    const CstInputShotMap input = LendThroughBarrelLens(engine, views, kBarrel, images);
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine;
+    double runFocal = WizardStart(kWidth), runK = 0;
+    EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &runFocal, &runK),
+        CstStitchingComputationAuto::kNotClosed);
+    ASSERT_EQ(mosaic.CountStitchedShots(), kViews);
+    EXPECT_NEAR(runFocal, focal, 0.01 * focal);
+    for (int id = 1; id < kViews; ++id)
+        EXPECT_LT(RelativeAngle(mosaic.GetShotCamera(id).rotation, mosaic.GetShotCamera(id + 1).rotation,
+                      views[size_t(id - 1)].Parameters().rotation, views[size_t(id)].Parameters().rotation),
+            0.5)
+            << id << " -> " << id + 1;
 }
 
 // In a set that is not a turn, the shots still unplaced are tried with their neighbours under the
@@ -1146,4 +1144,3 @@ TEST(AutoStitchLens, PairsRegisteredFromTheirFirstHypothesesFirstEndAsInOneGo)
         }
     }
 }
-
