@@ -10,6 +10,7 @@
 #include "CstStitchingComputationBasic.h"
 #include "CtvArray.h"
 #include "CtvMosaic.h"
+#include "numeric/CtvDisto1Camera.h"
 #include "detail/SaturatingCount.h"
 #include "ShotOverlap.h"
 #include "detail/PairRegistrations.h"
@@ -62,11 +63,25 @@ int CstStitchingComputationBasic::StitchShot(CtvMosaic& mosaic, int32_t shot, Ct
         if (mosaic.AreShotsLinked(shot, other))
             continue;
         const CtvMatrix33 h = HomographyBetweenCameras(mosaic.GetShotCamera(shot), mosaic.GetShotCamera(other));
+        // The homography of the cameras knows nothing of the lens's distortion: through a
+        // distorting lens the points go through the cameras themselves, or the correspondences
+        // would contradict the very cameras they were made from (25 pixels at the far edges of
+        // two 90-degree views), and the adjustment would follow them to a lens 6% long.
+        const CtvDisto1Camera from = mosaic.GetShotCamera(shot).GetDisto1Camera();
+        const CtvDisto1Camera to = mosaic.GetShotCamera(other).GetDisto1Camera();
+        const bool distorted = from.distortion != 0 || to.distortion != 0;
         CtvPointMap& seen = perShot[other];
         for (const auto& [pointId, p] : points) {
-            const double x = h.m00 * p.x + h.m01 * p.y + h.m02;
-            const double y = h.m10 * p.x + h.m11 * p.y + h.m12;
-            const double w = h.m20 * p.x + h.m21 * p.y + h.m22;
+            double x = h.m00 * p.x + h.m01 * p.y + h.m02;
+            double y = h.m10 * p.x + h.m11 * p.y + h.m12;
+            double w = h.m20 * p.x + h.m21 * p.y + h.m22;
+            if (distorted) {
+                const CtvVect3<double> direction = CtvDisto1Camera::UnprojectToWorld(from, p);
+                const CtvVect2<double> q = to.DirectionToPixel(direction);
+                w = (to.frame.GetRotation() * direction).z;
+                x = q.x * w;
+                y = q.y * w;
+            }
             // A point on or behind the neighbour's horizon has no position there, and one that
             // maps to no number cannot be placed.
             if (!(w > 0))

@@ -4,24 +4,30 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "CtvMosaic.h"
+#include "numeric/Angles.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "numeric/CtvQuaternion.h"
 #include "core/WorkCancelled.h"
 #include "core/WorkerPoolScope.h"
+#include "detail/StrayMatches.h"
 
 namespace {
 
 // Correspondences further off than this (pixels) weigh less, in proportion (Huber's loss).
 constexpr double kHuberThreshold = 2.0;
-// After a first adjustment, correspondences further off than this many robust deviations of all,
-// and at least this many pixels, are left out and the adjustment runs again.
-constexpr double kOutlierDeviations = 5.0;
-constexpr double kLeastOutlierDistance = 4.0;
-// A linked pair whose kept correspondences still miss each other by this much (pixels, root mean
-// square) after the adjustment is a registration gone wrong as a whole, not a few stray matches.
-constexpr double kPairMiss = 3.0;
+// A linked pair whose kept correspondences still miss each other after the adjustment by as much
+// (root mean square) as a stray correspondence misses the others, and by this many pixels of a
+// view this many pixels across at least, is a registration gone wrong as a whole, not a few stray
+// matches. On larger views the pixels grow in proportion: a registration bent at the far edges of
+// two views, and the misfit of a little parallax, miss by pixels in proportion to the views' size.
+constexpr double kPairMiss = 1.0;
+constexpr double kPairMissViewSize = 640.0;
+// A second coefficient of the lens is kept when it lowers the cost of the correspondences by this
+// many times their variance: a parameter that fits only noise lowers it by about one.
+constexpr double kSecondCoefficientGain = 25.0;
 constexpr int kMaximumIterations = 100;
 constexpr int kMaximumDampingSteps = 12;
 constexpr double kLeastRelativeGain = 1e-10;
@@ -46,6 +52,9 @@ struct State {
     std::vector<CtvMatrix33> toWorld;  // camera-to-world rotation of each shot
     double focal = 0;
     double coefficient = 0;
+    // A coefficient on the fourth power of the radius, beside the camera's own on its square: only
+    // while a set without a full turn tells the lens (see Run), 0 in every camera applied.
+    double second = 0;
 };
 
 struct ShotIntrinsics {
@@ -53,15 +62,32 @@ struct ShotIntrinsics {
     double ratio = 1;
 };
 
+// The camera ray of pixel p under focal length f, the camera's coefficient k and the second
+// coefficient k2: the camera's own ray when k2 is 0.
+CtvVect3<double> Unproject(const ShotIntrinsics& shot, double f, double k, double k2, const CtvVect2<double>& p)
+{
+    if (k2 == 0)
+        return UnprojectPixel(shot.principalPoint, shot.ratio, f, k, p);
+    const double xn = (p.x - shot.principalPoint.x) / f;
+    const double yn = (p.y - shot.principalPoint.y) / (shot.ratio * f);
+    const double r2 = xn * xn + yn * yn;
+    const double g = 1 + (k + k2 * r2) * r2;
+    const double x = xn * g, y = yn * g;
+    return CtvVect3<double>(x, y, 1) / std::sqrt(x * x + y * y + 1);
+}
+
 // f times the difference of the two world directions.
 CtvVect3<double> Residual(const Observation& o, const State& s, const std::vector<ShotIntrinsics>& shots, double f,
-    double k)
+    double k, double k2)
 {
-    const CtvVect3<double> a =
-        s.toWorld[size_t(o.first)] * UnprojectPixel(shots[size_t(o.first)].principalPoint, shots[size_t(o.first)].ratio, f, k, o.p);
-    const CtvVect3<double> b = s.toWorld[size_t(o.second)]
-        * UnprojectPixel(shots[size_t(o.second)].principalPoint, shots[size_t(o.second)].ratio, f, k, o.q);
+    const CtvVect3<double> a = s.toWorld[size_t(o.first)] * Unproject(shots[size_t(o.first)], f, k, k2, o.p);
+    const CtvVect3<double> b = s.toWorld[size_t(o.second)] * Unproject(shots[size_t(o.second)], f, k, k2, o.q);
     return (a - b) * f;
+}
+
+CtvVect3<double> Residual(const Observation& o, const State& s, const std::vector<ShotIntrinsics>& shots)
+{
+    return Residual(o, s, shots, s.focal, s.coefficient, s.second);
 }
 
 double HuberCost(double squared)
@@ -94,14 +120,27 @@ struct Directions {
 
 Directions DirectionsAt(const Observation& o, const State& s, const std::vector<ShotIntrinsics>& shots)
 {
-    return {s.toWorld[size_t(o.first)]
-            * UnprojectPixel(shots[size_t(o.first)].principalPoint, shots[size_t(o.first)].ratio, s.focal, s.coefficient, o.p),
-        s.toWorld[size_t(o.second)]
-            * UnprojectPixel(shots[size_t(o.second)].principalPoint, shots[size_t(o.second)].ratio, s.focal, s.coefficient, o.q)};
+    return {s.toWorld[size_t(o.first)] * Unproject(shots[size_t(o.first)], s.focal, s.coefficient, s.second, o.p),
+        s.toWorld[size_t(o.second)] * Unproject(shots[size_t(o.second)], s.focal, s.coefficient, s.second, o.q)};
 }
 
+// The lens parameters an adjustment moves, and their columns after the rotations'.
+struct LensColumns {
+    bool focal = false, coefficient = false, second = false;
+    size_t focalIndex = 0, coefficientIndex = 0, secondIndex = 0, end = 0;
+
+    LensColumns(size_t rotations, bool adjustFocal, bool adjustDistortion, bool adjustSecond)
+        : focal(adjustFocal), coefficient(adjustDistortion), second(adjustSecond)
+    {
+        end = rotations;
+        focalIndex = focal ? end++ : 0;
+        coefficientIndex = coefficient ? end++ : 0;
+        secondIndex = second ? end++ : 0;
+    }
+};
+
 // What one observation adds to the normal equations: its residual, its weight and the columns of
-// the Jacobian it touches (its two shots' rotations, then f and k).
+// the Jacobian it touches (its two shots' rotations, then the lens's).
 struct Linearised {
     struct Column {
         size_t index;
@@ -110,7 +149,7 @@ struct Linearised {
     CtvVect3<double> e;
     double weight = 0;
     int count = 0;
-    Column columns[8];
+    Column columns[9];
 };
 
 // Solves the symmetric positive definite system A x = b in place by Cholesky; false when A is not
@@ -150,7 +189,7 @@ bool SolveSymmetric(std::vector<double> a, std::vector<double>& b, size_t n)
 // The observation's residual, weight and Jacobian columns at `s`, where its pixels have the world
 // directions `d`.
 void Linearise(const Observation& o, const State& s, const std::vector<ShotIntrinsics>& shots, const Directions& d,
-    size_t focalIndex, size_t coefficientIndex, bool adjustFocal, bool adjustDistortion, Linearised& l)
+    const LensColumns& lens, Linearised& l)
 {
     const CtvVect3<double>& a = d.a;
     const CtvVect3<double>& b = d.b;
@@ -175,17 +214,21 @@ void Linearise(const Observation& o, const State& s, const std::vector<ShotIntri
             columns[count++] = {3 * size_t(shot - 1) + size_t(axis), unit.Cross(direction) * (sign * s.focal)};
         }
     }
-    if (adjustFocal) {
-        const double step = 1e-4 * s.focal;
-        columns[count++] = {focalIndex,
-            (Residual(o, s, shots, s.focal + step, s.coefficient) - Residual(o, s, shots, s.focal - step, s.coefficient))
-                / (2 * step)};
+    const double f = s.focal, k = s.coefficient, k2 = s.second;
+    if (lens.focal) {
+        const double step = 1e-4 * f;
+        columns[count++] = {lens.focalIndex,
+            (Residual(o, s, shots, f + step, k, k2) - Residual(o, s, shots, f - step, k, k2)) / (2 * step)};
     }
-    if (adjustDistortion) {
+    if (lens.coefficient) {
         constexpr double step = 1e-5;
-        columns[count++] = {coefficientIndex,
-            (Residual(o, s, shots, s.focal, s.coefficient + step) - Residual(o, s, shots, s.focal, s.coefficient - step))
-                / (2 * step)};
+        columns[count++] = {lens.coefficientIndex,
+            (Residual(o, s, shots, f, k + step, k2) - Residual(o, s, shots, f, k - step, k2)) / (2 * step)};
+    }
+    if (lens.second) {
+        constexpr double step = 1e-5;
+        columns[count++] = {lens.secondIndex,
+            (Residual(o, s, shots, f, k, k2 + step) - Residual(o, s, shots, f, k, k2 - step)) / (2 * step)};
     }
     l.count = count;
 }
@@ -193,13 +236,12 @@ void Linearise(const Observation& o, const State& s, const std::vector<ShotIntri
 // Levenberg-Marquardt from `s`, which it updates; the rotation of shot 0 stays. Returns the
 // steps it took; throws WorkCancelled when `proceed` answers false before a step.
 int Minimise(const std::function<bool()>& proceed, const std::vector<Observation>& observations, State& s,
-    const std::vector<ShotIntrinsics>& shots,
-    bool adjustFocal, bool adjustDistortion, int threadCount)
+    const std::vector<ShotIntrinsics>& shots, bool adjustFocal, bool adjustDistortion, int threadCount,
+    bool adjustSecond = false)
 {
     const size_t rotations = 3 * (s.toWorld.size() - 1);
-    const size_t focalIndex = rotations;
-    const size_t coefficientIndex = rotations + (adjustFocal ? 1 : 0);
-    const size_t n = coefficientIndex + (adjustDistortion ? 1 : 0);
+    const LensColumns lens(rotations, adjustFocal, adjustDistortion, adjustSecond);
+    const size_t n = lens.end;
     if (n == 0 || observations.empty())
         return 0;
     WorkerPoolScope workers(threadCount);
@@ -212,8 +254,7 @@ int Minimise(const std::function<bool()>& proceed, const std::vector<Observation
         ForEachPiece(workers, observations.size(), [&](size_t first, size_t end) {
             for (size_t i = first; i < end; ++i) {
                 Linearised& l = linearised[i];
-                Linearise(observations[i], at, shots, DirectionsAt(observations[i], at, shots), focalIndex,
-                    coefficientIndex, adjustFocal, adjustDistortion, l);
+                Linearise(observations[i], at, shots, DirectionsAt(observations[i], at, shots), lens, l);
                 terms[i] = HuberCost(l.e.Dot(l.e));
             }
         });
@@ -247,10 +288,12 @@ int Minimise(const std::function<bool()>& proceed, const std::vector<Observation
                     : CtvVect3<double>(delta[i] * stretch, delta[i + 1] * stretch, delta[i + 2] * stretch));
             next.toWorld[shot] = turn.ToMatrix() * from.toWorld[shot];
         }
-        if (adjustFocal)
-            next.focal = from.focal + delta[focalIndex] * stretch;
-        if (adjustDistortion)
-            next.coefficient = from.coefficient + delta[coefficientIndex] * stretch;
+        if (lens.focal)
+            next.focal = from.focal + delta[lens.focalIndex] * stretch;
+        if (lens.coefficient)
+            next.coefficient = from.coefficient + delta[lens.coefficientIndex] * stretch;
+        if (lens.second)
+            next.second = from.second + delta[lens.secondIndex] * stretch;
         return next;
     };
     // How many steps in a row gained nearly what the one before did, and the stretch of a
@@ -358,43 +401,190 @@ int Minimise(const std::function<bool()>& proceed, const std::vector<Observation
     return kMaximumIterations;
 }
 
-// How many groups the shots fall into when linked by the pairs of these observations.
-size_t CountGroups(const std::vector<Observation>& observations, size_t shotCount)
+// The longitude of each shot's optical axis about the axis the cameras turn about (their mean up
+// direction); all 0 when they have none.
+std::vector<double> Longitudes(const State& s)
+{
+    CtvVect3<double> up(0, 0, 0);
+    for (const CtvMatrix33& m : s.toWorld)
+        up = up + m * CtvVect3<double>(0, 1, 0);
+    const double length = std::sqrt(up.Dot(up));
+    std::vector<double> longitudes(s.toWorld.size(), 0.0);
+    if (!(length > 0))
+        return longitudes;
+    up = up / length;
+    CtvVect3<double> east = up.Cross(std::fabs(up.x) < 0.9 ? CtvVect3<double>(1, 0, 0) : CtvVect3<double>(0, 0, 1));
+    east = east / std::sqrt(east.Dot(east));
+    const CtvVect3<double> north = up.Cross(east);
+    for (size_t i = 0; i < s.toWorld.size(); ++i) {
+        const CtvVect3<double> axis = s.toWorld[i] * CtvVect3<double>(0, 0, 1);
+        longitudes[i] = std::atan2(axis.Dot(east), axis.Dot(north));
+    }
+    return longitudes;
+}
+
+// Whether the shots go all round: no gap between neighbouring longitudes as wide as a view.
+bool GoesRound(std::vector<double> longitudes, double fieldAcross)
+{
+    if (longitudes.size() < 3)
+        return false;
+    std::sort(longitudes.begin(), longitudes.end());
+    double gap = longitudes.front() + 2 * kPiRadians - longitudes.back();
+    for (size_t i = 1; i < longitudes.size(); ++i)
+        gap = std::max(gap, longitudes[i] - longitudes[i - 1]);
+    return gap < fieldAcross;
+}
+
+// Whether the linked pairs close a full turn: some loop of them goes once round. Walking the
+// links from shot to shot, each step turning by the difference of their longitudes, a loop that
+// goes round comes back a whole turn away from where it started.
+bool ClosesTurn(const std::set<std::pair<int, int>>& pairs, const std::vector<double>& longitudes)
+{
+    auto step = [&](int from, int to) { return std::remainder(longitudes[size_t(to)] - longitudes[size_t(from)], 2 * kPiRadians); };
+    std::vector<std::vector<int>> next(longitudes.size());
+    for (const auto& [a, b] : pairs) {
+        next[size_t(a)].push_back(b);
+        next[size_t(b)].push_back(a);
+    }
+    std::vector<double> unwrapped(longitudes.size());
+    std::vector<bool> reached(longitudes.size(), false);
+    for (size_t root = 0; root < longitudes.size(); ++root) {
+        if (reached[root])
+            continue;
+        reached[root] = true;
+        unwrapped[root] = longitudes[root];
+        std::vector<int> work{int(root)};
+        while (!work.empty()) {
+            const int shot = work.back();
+            work.pop_back();
+            for (const int other : next[size_t(shot)]) {
+                const double there = unwrapped[size_t(shot)] + step(shot, other);
+                if (!reached[size_t(other)]) {
+                    reached[size_t(other)] = true;
+                    unwrapped[size_t(other)] = there;
+                    work.push_back(other);
+                } else if (std::fabs(unwrapped[size_t(other)] - there) > kPiRadians) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// How many groups the shots fall into when linked by these pairs.
+size_t CountGroups(const std::set<std::pair<int, int>>& pairs, size_t shotCount)
 {
     std::vector<size_t> parent(shotCount);
     for (size_t i = 0; i < shotCount; ++i)
         parent[i] = i;
     const std::function<size_t(size_t)> root = [&](size_t i) { return parent[i] == i ? i : parent[i] = root(parent[i]); };
-    for (const Observation& o : observations)
-        parent[root(size_t(o.first))] = root(size_t(o.second));
+    for (const auto& [a, b] : pairs)
+        parent[root(size_t(a))] = root(size_t(b));
     size_t groups = 0;
     for (size_t i = 0; i < shotCount; ++i)
         groups += root(i) == i ? 1 : 0;
     return groups;
 }
 
-// The observations without those of the pairs that miss by kPairMiss or more at `s`, when the
-// shots are held together as much without them; else all of them.
-std::vector<Observation> LeaveOutMissingPairs(const std::vector<Observation>& observations, const State& s,
-    const std::vector<ShotIntrinsics>& shots, size_t shotCount)
+// The observations without those of the pair that misses most at `s`, where it misses by `least`
+// or more (root mean square, pixels) and by more than the matches' spread allows, as long as the
+// shots stay held together as much without it and, with `round`, a full turn the pairs close stays
+// closed; else all of them.
+std::vector<Observation> LeaveOutMissingPair(const std::vector<Observation>& observations, const State& s,
+    const std::vector<ShotIntrinsics>& shots, const std::vector<double>& longitudes, double least, bool round)
 {
     std::map<std::pair<int, int>, std::pair<double, size_t>> squares;  // pair -> sum of squares, count
+    std::vector<double> distances;
     for (const Observation& o : observations) {
-        const CtvVect3<double> e = Residual(o, s, shots, s.focal, s.coefficient);
+        const CtvVect3<double> e = Residual(o, s, shots);
         auto& [sum, count] = squares[{o.first, o.second}];
         sum += e.Dot(e);
         ++count;
+        distances.push_back(std::sqrt(e.Dot(e)));
     }
-    std::vector<Observation> held;
-    for (const Observation& o : observations) {
-        const auto& [sum, count] = squares[{o.first, o.second}];
-        if (sum / double(count) < kPairMiss * kPairMiss)
-            held.push_back(o);
-    }
-    if (held.size() == observations.size() || held.empty()
-        || CountGroups(held, shotCount) != CountGroups(observations, shotCount))
+    if (distances.empty())
         return observations;
-    return held;
+    // A pair misses as a whole where its matches lie as far off, all of them, as a stray match
+    // lies off the others.
+    const double limit = StrayLimit(distances, least);
+    std::set<std::pair<int, int>> held;
+    std::vector<std::pair<double, std::pair<int, int>>> missing;  // mean square, pair
+    for (const auto& [pair, total] : squares) {
+        held.insert(pair);
+        const double meanSquare = total.first / double(total.second);
+        if (meanSquare >= limit * limit)
+            missing.emplace_back(meanSquare, pair);
+    }
+    std::sort(missing.rbegin(), missing.rend());
+    const size_t groups = CountGroups(held, longitudes.size());
+    const bool closed = round && ClosesTurn(held, longitudes);
+    for (const auto& [meanSquare, pair] : missing) {
+        std::set<std::pair<int, int>> without = held;
+        without.erase(pair);
+        if (without.empty() || CountGroups(without, longitudes.size()) != groups
+            || (closed && !ClosesTurn(without, longitudes)))
+            continue;
+        std::vector<Observation> kept;
+        for (const Observation& o : observations)
+            if (std::make_pair(o.first, o.second) != pair)
+                kept.push_back(o);
+        return kept;
+    }
+    return observations;
+}
+
+// The observations without those far off the agreement of all at `s`.
+std::vector<Observation> LeaveOutStrayCorrespondences(const std::vector<Observation>& observations, const State& s,
+    const std::vector<ShotIntrinsics>& shots, double least = kLeastStrayDistance)
+{
+    std::vector<double> distances;
+    for (const Observation& o : observations) {
+        const CtvVect3<double> e = Residual(o, s, shots);
+        distances.push_back(std::sqrt(e.Dot(e)));
+    }
+    const double limit = StrayLimit(distances, least);
+    std::vector<Observation> kept;
+    for (size_t i = 0; i < observations.size(); ++i)
+        if (distances[i] <= limit)
+            kept.push_back(observations[i]);
+    return kept;
+}
+
+double Cost(const std::vector<Observation>& observations, const State& s, const std::vector<ShotIntrinsics>& shots)
+{
+    double sum = 0;
+    for (const Observation& o : observations) {
+        const CtvVect3<double> e = Residual(o, s, shots);
+        sum += HuberCost(e.Dot(e));
+    }
+    return sum;
+}
+
+// The camera's one coefficient that moves the pixels of a view of this size as the two of `s`
+// do, in least squares over the view: each radius (in units of the focal length) weighs by the
+// length of its circle inside the view.
+double OneCoefficient(const State& s, double width, double height)
+{
+    constexpr int kRadii = 200;
+    const double halfWidth = width / 2, halfHeight = height / 2;
+    const double corner = std::hypot(halfWidth, halfHeight) / s.focal;
+    // The pixels move by f r (k r^2 + k2 r^4) and by f r c r^2: c = k + k2 (sum w r^8) / (sum w r^6).
+    double eighth = 0, sixth = 0;
+    for (int i = 0; i < kRadii; ++i) {
+        const double r = corner * (i + 0.5) / kRadii;
+        const double pixels = r * s.focal;
+        double inside = 1;
+        if (pixels > halfWidth)
+            inside -= 2 * std::acos(halfWidth / pixels) / kPiRadians;
+        if (pixels > halfHeight)
+            inside -= 2 * std::acos(halfHeight / pixels) / kPiRadians;
+        const double w = std::max(0.0, inside) * r;
+        const double r6 = r * r * r * r * r * r;
+        sixth += w * r6;
+        eighth += w * r6 * r * r;
+    }
+    return sixth > 0 ? s.coefficient + s.second * eighth / sixth : s.coefficient;
 }
 
 }  // namespace
@@ -459,33 +649,65 @@ bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
 
     m_iterations = Minimise(m_proceed, observations, state, shots, adjustFocal, adjustDistortion, m_threadCount);
     // Correspondences far off the agreement of all are left out, and the adjustment runs again.
-    std::vector<double> distances;
-    for (const Observation& o : observations) {
-        const CtvVect3<double> e = Residual(o, state, shots, state.focal, state.coefficient);
-        distances.push_back(std::sqrt(e.Dot(e)));
-    }
-    std::vector<double> sorted = distances;
-    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-    const double limit = std::max(kLeastOutlierDistance, kOutlierDeviations * 1.4826 * sorted[sorted.size() / 2]);
-    std::vector<Observation> kept;
-    for (size_t i = 0; i < observations.size(); ++i)
-        if (distances[i] <= limit)
-            kept.push_back(observations[i]);
+    std::vector<Observation> kept = LeaveOutStrayCorrespondences(observations, state, shots);
     if (kept.empty())
         return false;
     if (kept.size() < observations.size())
         m_iterations += Minimise(m_proceed, kept, state, shots, adjustFocal, adjustDistortion, m_threadCount);
+    // Round a full turn the turn's closing fixes the scale of the lens and holds every shot.
+    const double width = m_mosaic.GetShotWidth(ids.front()), height = m_mosaic.GetShotHeight(ids.front());
+    const std::vector<double> longitudes = Longitudes(state);
+    const bool round = GoesRound(longitudes, 2 * std::atan(width / 2 / state.focal));
+    // The camera's one coefficient cannot follow every lens out to its corners (a wide lens's
+    // barrel distortion grows faster than the square of the radius). Without a full turn to fix
+    // the scale, the focal length then drifts with the misfit: it took up the difference, 1-3%
+    // long and each step between views a degree short through a 100-degree lens, although the
+    // matches agreed to a tenth of a pixel. A second coefficient on the fourth power of the
+    // radius is tried beside the first; when it explains the matches clearly better than noise
+    // would, the focal length it finds is kept, and the one coefficient that comes nearest the
+    // two is adjusted with the rotations under it.
+    bool second = false;
+    if (adjustFocal && adjustDistortion && !round) {
+        State richer = state;
+        m_iterations += Minimise(m_proceed, kept, richer, shots, true, true, m_threadCount, true);
+        const double before = Cost(kept, state, shots), after = Cost(kept, richer, shots);
+        // Each correspondence tells two directions; the rotations and the lens's three take theirs.
+        const double freedom = 2.0 * double(kept.size()) - 3.0 * double(ids.size() - 1) - 3.0;
+        if (freedom > 0 && after > 0 && before - after > kSecondCoefficientGain * after / freedom
+            && std::isfinite(richer.focal)) {
+            state = richer;
+            second = true;
+        }
+    }
     // A pair registered wrong as a whole (matches at the far edges of two views through a
     // distorting lens, bent by the homography they were found with) misses by pixels however the
     // cameras turn, and pulls the shared focal length and coefficient along a valley the other
     // pairs hardly tell: without a full turn to fix the scale, the lens came out 7% long. Such
-    // pairs are left out, where every shot stays held to the others without them, and the
-    // adjustment runs again from where it started.
-    if (const std::vector<Observation> held = LeaveOutMissingPairs(kept, state, shots, ids.size());
-        held.size() < kept.size()) {
-        kept = held;
+    // pairs are left out, where every shot stays held to the others without them and a turn stays
+    // closed, and the adjustment runs again from where it started.
+    // One at a time, the worst first: a pair that misses pulls its neighbours off with it.
+    const double leastMiss = kPairMiss * std::max(width, height) / kPairMissViewSize;
+    for (size_t pass = 0; pass < ids.size(); ++pass) {
+        std::vector<Observation> held = LeaveOutMissingPair(kept, state, shots, longitudes, leastMiss, round);
+        if (held.size() == kept.size())
+            break;
+        kept = std::move(held);
         state = start;
-        m_iterations += Minimise(m_proceed, kept, state, shots, adjustFocal, adjustDistortion, m_threadCount);
+        m_iterations +=
+            Minimise(m_proceed, kept, state, shots, adjustFocal, adjustDistortion, m_threadCount, second);
+    }
+    if (second) {
+        // Matches the one coefficient's misfit hid among the genuine ones stand out now: under
+        // the two the genuine ones agree to well below a pixel, and a match further off than
+        // where Huber's loss turns linear is a wrong one.
+        if (std::vector<Observation> held = LeaveOutStrayCorrespondences(kept, state, shots, kHuberThreshold);
+            !held.empty() && held.size() < kept.size()) {
+            kept = std::move(held);
+            m_iterations += Minimise(m_proceed, kept, state, shots, true, true, m_threadCount, true);
+        }
+        state.coefficient = OneCoefficient(state, width, height);
+        state.second = 0;
+        m_iterations += Minimise(m_proceed, kept, state, shots, false, true, m_threadCount);
     }
 
     if (!(state.focal > kShortestAdjustedFocal && state.focal < kLongestAdjustedFocal)
@@ -506,7 +728,7 @@ bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
     std::map<std::pair<int32_t, int32_t>, PairResidual> pairs;
     double sum = 0;
     for (const Observation& o : kept) {
-        const CtvVect3<double> e = Residual(o, state, shots, state.focal, state.coefficient);
+        const CtvVect3<double> e = Residual(o, state, shots);
         PairResidual& pair = pairs[{o.firstId, o.secondId}];
         pair.first = o.firstId;
         pair.second = o.secondId;

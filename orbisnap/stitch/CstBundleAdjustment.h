@@ -3,7 +3,9 @@
 // that the world directions of its two pixels agree, measured in pixels of the focal length.
 // Levenberg-Marquardt on all parameters together, with correspondences far off their pair's
 // agreement weighed down, then left out, and a pair whose correspondences all miss by pixels left
-// out where the other pairs hold its shots. The first stitched shot keeps its rotation.
+// out where the other pairs hold its shots and a full turn stays closed. Without a full turn, the
+// focal length is found under a lens with a second coefficient beside the camera's one, and the one
+// is then fitted under it. The first stitched shot keeps its rotation.
 //
 // Where the focal length search moves focal length and distortion and solves the rotations again
 // for each candidate, this moves everything at once, so that a loop closes evenly round and the

@@ -268,6 +268,7 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     m_leftOut.clear();
     m_rateAroundLeftOut = false;
     m_neighboursSearched.clear();
+    m_lensAdjustedAt = 0;
     m_closingAdjustment.reset();
     m_turnTrial.Reset();
 
@@ -785,14 +786,31 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
     return true;
 }
 
-bool CstStitchingComputationAuto::RegisterUnplacedNeighbours(const CtvMosaic& mosaic, CstAutoStitchDataMap& data,
+bool CstStitchingComputationAuto::RegisterUnplacedNeighbours(CtvMosaic& mosaic, CstAutoStitchDataMap& data,
     const CstShotPairList& allowedPairs)
 {
     // Photographs are mostly taken one after the other along the panorama: a shot that no pair's
     // corners placed is tried with the placed shots next to it by id, their rotation searched
     // under the run's focal length, as round a turn. With nothing placed yet, any two neighbours
     // may start the chain.
-    const bool anyPlaced = CountStitchedInputShots(mosaic) > 0;
+    const int32_t placed = CountStitchedInputShots(mosaic);
+    const bool anyPlaced = placed > 0;
+    // The lens the pairs' registrations showed was found under no distortion: through a wide
+    // lens's barrel distortion it comes out long, and the registrations of neighbours, judged
+    // under it, were dropped as if no rotation explained them, leaving genuine views out. The
+    // shots placed since the lens was last adjusted tell it, distortion and all: it is adjusted
+    // from them, and the neighbours tried under it (again, if they were tried under the other).
+    if (placed >= 2 && placed != m_lensAdjustedAt) {
+        m_lensAdjustedAt = placed;
+        const int status = AutoAdjust(mosaic, true, true, tiePoints, adjusted);
+        if (status == kStitchCancelled)
+            throw WorkCancelled();
+        if (status == kStitchSucceeded) {
+            TakeFocalFromMosaic(mosaic);
+            ReportAdjustedCameras(mosaic, false);
+            m_neighboursSearched.clear();
+        }
+    }
     std::vector<CstShotPair> pairs;
     for (auto it = inputShots->begin(); it != inputShots->end(); ++it) {
         if (mosaic.IsShotStitched(it->first))
@@ -806,7 +824,18 @@ bool CstStitchingComputationAuto::RegisterUnplacedNeighbours(const CtvMosaic& mo
                 pairs.push_back(pair);
         }
     }
-    return !pairs.empty() && RegisterPairsAhead(data, pairs, *focal, false, 0) > 0;
+    if (pairs.empty())
+        return false;
+    // No registration has told the lens yet (the pairs rated from corners under a common lens
+    // found none: a lens far from it): the neighbours' rotations are searched over every lens, and
+    // the lens is taken from what they register.
+    if (!adjusted) {
+        const bool registered = RegisterPairsAhead(data, pairs, 0, true, 0) > 0;
+        if (registered && EstimateFocalFromRegistrations(data, pairs, false))
+            adjusted = true;
+        return registered;
+    }
+    return RegisterPairsAhead(data, pairs, *focal, false, 0) > 0;
 }
 
 int32_t CstStitchingComputationAuto::NextInTurn(const CstAutoStitchDataMap& data, int32_t shot) const

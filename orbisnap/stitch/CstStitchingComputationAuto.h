@@ -129,7 +129,9 @@ public:
         kAgrees,
         kDisagrees,  // the correspondences ask for another relative rotation, or miss
     };
-    LinkState MeasureLink(const CtvMosaic& mosaic, int32_t a, int32_t b) const;
+    // `withoutStrays`: judged by its matches apart from those the joint adjustment leaves out as
+    // strays.
+    LinkState MeasureLink(const CtvMosaic& mosaic, int32_t a, int32_t b, bool withoutStrays = false) const;
     // Whether the stitched shots of the mosaic, as the run's tie points link them, make a panorama
     // to trust (see Verdict); `closeLoop` for a 360-degree project, whose full turn must close.
     // `concerned`, when given, receives the shots the verdict is about, in id order: the two
@@ -233,9 +235,11 @@ public:
     bool LeaveOutUnmatchedShots(CstAutoStitchDataMap& data, CstPairProbabilityTable& table,
         const CstShotPairList& allowedPairs);
     // In a set that is not a turn, registers ahead the shots that are still unplaced with their
-    // placed neighbours by id (any neighbours while none is placed), each allowed pair once a run,
-    // their rotations searched under the run's focal length. True when a pair was registered.
-    bool RegisterUnplacedNeighbours(const CtvMosaic& mosaic, CstAutoStitchDataMap& data,
+    // placed neighbours by id (any neighbours while none is placed), each allowed pair once for
+    // each lens, their rotations searched under the run's focal length (over every lens while no
+    // registration has told it). Before, the lens is adjusted on the shots placed when more were
+    // placed since it last was. True when a pair was registered.
+    bool RegisterUnplacedNeighbours(CtvMosaic& mosaic, CstAutoStitchDataMap& data,
         const CstShotPairList& allowedPairs);
     // The shot after `shot` in input order round the turn, passing over the shots left out.
     int32_t NextInTurn(const CstAutoStitchDataMap& data, int32_t shot) const;
@@ -357,7 +361,8 @@ private:
     // neighbours' pairs are rated, that only those pairs are.
     std::set<int32_t> m_leftOut;
     bool m_rateAroundLeftOut = false;
-    std::set<CstShotPair> m_neighboursSearched;  // pairs RegisterUnplacedNeighbours tried
+    std::set<CstShotPair> m_neighboursSearched;  // pairs RegisterUnplacedNeighbours tried under the lens
+    int32_t m_lensAdjustedAt = 0;  // the shots placed when RegisterUnplacedNeighbours last adjusted the lens
     // What the adjustment of the last closing returned, while no shot has been placed since: the
     // run's final adjustment would find the same cameras again.
     std::optional<int> m_closingAdjustment;

@@ -13,6 +13,7 @@
 #include "CtvMosaic.h"
 #include "TurnAxis.h"
 #include "detail/CorrespondenceRays.h"
+#include "detail/StrayMatches.h"
 #include "numeric/Angles.h"
 #include "numeric/CtvDisto1Camera.h"
 
@@ -110,7 +111,7 @@ bool CstStitchingComputationAuto::CoversFullTurn(const CtvMosaic& mosaic) const
 }
 
 CstStitchingComputationAuto::LinkState CstStitchingComputationAuto::MeasureLink(const CtvMosaic& mosaic, int32_t a,
-    int32_t b) const
+    int32_t b, bool withoutStrays) const
 {
     if (!mosaic.AreShotsLinked(a, b) || forcedLinks.contains(CstShotPair(std::min(a, b), std::max(a, b))))
         return LinkState::kUnmeasured;
@@ -123,17 +124,34 @@ CstStitchingComputationAuto::LinkState CstStitchingComputationAuto::MeasureLink(
     const CtvDisto1Camera cameraA = mosaic.GetShotCamera(a).GetDisto1Camera();
     const CtvDisto1Camera cameraB = mosaic.GetShotCamera(b).GetDisto1Camera();
     CollectCorrespondenceRays(pointsOf(a), cameraA, pointsOf(b), cameraB, raysA, raysB);
+    // The cameras' relative rotation, carrying rays of a onto rays of b.
+    const CtvMatrix33 cameras = mosaic.GetShotCamera(b).rotation * mosaic.GetShotCamera(a).rotation.Transpose();
+    const double focal = mosaic.GetShotCamera(a).focal;
+    if (withoutStrays) {
+        std::vector<double> distances;
+        for (size_t k = 0; k < raysA.size(); ++k) {
+            const CtvVect3<double> d = cameras * raysA[k] - raysB[k];
+            distances.push_back(focal * std::sqrt(d.Dot(d)));
+        }
+        const double limit = StrayLimit(distances);
+        size_t kept = 0;
+        for (size_t k = 0; k < raysA.size(); ++k)
+            if (distances[k] <= limit) {
+                raysA[kept] = raysA[k];
+                raysB[kept] = raysB[k];
+                ++kept;
+            }
+        raysA.resize(kept);
+        raysB.resize(kept);
+    }
     if (raysA.size() < kLeastCorrespondences)
         return LinkState::kUnmeasured;
     CtvMatrix33 own;
     if (!ComputeRotationFromDirections(raysA.data(), raysA.data() + raysA.size(), raysB.data(), own))
         return LinkState::kDisagrees;
-    // The cameras' relative rotation, carrying rays of a onto rays of b.
-    const CtvMatrix33 cameras = mosaic.GetShotCamera(b).rotation * mosaic.GetShotCamera(a).rotation.Transpose();
     const CtvMatrix33 difference = own * cameras.Transpose();
     const double angle = std::acos(std::clamp((difference.m00 + difference.m11 + difference.m22 - 1) / 2, -1.0, 1.0));
     // How far each rotation carries the rays of a from those of b, in pixels (root mean square).
-    const double focal = mosaic.GetShotCamera(a).focal;
     auto missBy = [&](const CtvMatrix33& rotation) {
         double squares = 0;
         for (size_t k = 0; k < raysA.size(); ++k) {
@@ -185,7 +203,9 @@ CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(c
     std::map<int32_t, std::set<int32_t>> measured;
     for (size_t i = 0; i < shots.size(); ++i) {
         for (size_t j = i + 1; j < shots.size(); ++j) {
-            const LinkState state = MeasureLink(mosaic, shots[i], shots[j]);
+            // Each link by the matches the joint adjustment kept: a few strays among them (two of
+            // 28 off by 14 pixels) made a link it fits to a third of a pixel miss by 4.
+            const LinkState state = MeasureLink(mosaic, shots[i], shots[j], true);
             if (state == LinkState::kDisagrees)
                 return verdictOn(Verdict::kLinkDisagrees, {shots[i], shots[j]});
             if (state == LinkState::kAgrees) {

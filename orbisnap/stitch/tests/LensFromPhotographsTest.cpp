@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,38 @@ CstPairCorrespondences Correspond(const ReferenceView& a, const ReferenceView& b
                 continue;
             pair.first.emplace_back(x + jitter(random), y + jitter(random));
             pair.second.emplace_back(px + jitter(random), py + jitter(random));
+        }
+    return pair;
+}
+
+// The same through a lens of one coefficient `k` as lens makers give it (r_d = r_u (1 + k r_u^2),
+// r in units of the focal length), which the engine's own model does not follow to the corners;
+// the views' own k is not used.
+CstPairCorrespondences CorrespondThroughBarrelLens(const ReferenceView& a, const ReferenceView& b, double k,
+    double noise, std::mt19937& random)
+{
+    std::normal_distribution<double> jitter(0.0, noise);
+    CstPairCorrespondences pair;
+    for (int y = 10; y < a.height; y += 23)
+        for (int x = 10; x < a.width; x += 23) {
+            // The ideal pixel under the observed one, its direction, and where b's lens shows it.
+            const double dx = (x - a.ppx) / a.focal, dy = (y - a.ppy) / a.focal;
+            const double observed = std::hypot(dx, dy);
+            double ideal = 0;
+            if (observed > 0 && !stitch_test::BarrelLensIdealRadius(observed, k, ideal))
+                continue;
+            const double scale = observed > 0 ? ideal / observed : 1;
+            double direction[3], px, py;
+            a.PixelToDirection(a.ppx + dx * scale * a.focal, a.ppy + dy * scale * a.focal, direction);
+            if (!b.DirectionToPixel(direction, px, py))
+                continue;
+            const double ux = (px - b.ppx) / b.focal, uy = (py - b.ppy) / b.focal;
+            const double bend = 1 + k * (ux * ux + uy * uy);
+            const double qx = b.ppx + ux * bend * b.focal, qy = b.ppy + uy * bend * b.focal;
+            if (qx < 0 || qy < 0 || qx >= b.width || qy >= b.height || (k < 0 && ux * ux + uy * uy > -1 / (3 * k)))
+                continue;
+            pair.first.emplace_back(x + jitter(random), y + jitter(random));
+            pair.second.emplace_back(qx + jitter(random), qy + jitter(random));
         }
     return pair;
 }
@@ -284,6 +317,122 @@ TEST(CstBundleAdjustment, LeavesOutAPairRegisteredWrongAsAWhole)
     }
 }
 
+// Part of a turn through wide lenses whose barrel distortion the camera's one coefficient does not
+// follow to the corners. Without a turn to fix the scale, the focal length took up the misfit, up
+// to 4% long through 100-degree lenses, with matches true to a fifth of a pixel. The lens is found
+// with a second coefficient beside the first, and its one coefficient fitted under it: the steps
+// come out within 0.3 degrees, the one coefficient's own misfit.
+TEST(CstBundleAdjustment, PartOfATurnThroughAWideBarrelLensKeepsItsFocalLength)
+{
+    struct Case {
+        double field, k;
+        int turn, views;  // views of a turn of `turn`, `views` of them taken
+    };
+    const Case cases[] = {{100, -0.04, 6, 5}, {90, -0.06, 9, 7}, {80, -0.05, 9, 6}};
+    std::mt19937 random(17);
+    for (const Case& c : cases) {
+        const double focal = FocalFor(c.field, 640);
+        std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, focal, c.turn);
+        views.resize(size_t(c.views));
+        CtvShotPointMaps links;
+        CtvMosaic mosaic;
+        int32_t id = 0;
+        for (int i = 0; i < c.views; ++i) {
+            CtvCameraParameters camera = views[size_t(i)].Parameters();
+            camera.focal = focal * 1.03;
+            mosaic.AddShot(CtvVect2<double>(640, 480), i + 1, 0, 1, nullptr, 1.0f, 1, camera);
+            if (i == 0)
+                continue;
+            const CstPairCorrespondences pair =
+                CorrespondThroughBarrelLens(views[size_t(i - 1)], views[size_t(i)], c.k, 0.2, random);
+            for (size_t n = 0; n < pair.first.size(); ++n, ++id) {
+                links[i][id] = pair.first[n];
+                links[i + 1][id] = pair.second[n];
+            }
+            mosaic.LinkShots(i, i + 1);
+        }
+        CstBundleAdjustment adjustment(mosaic, links);
+        ASSERT_TRUE(adjustment.Run(true, true)) << c.field;
+        EXPECT_NEAR(mosaic.GetShotCamera(1).focal, focal, 0.003 * focal) << c.field;
+        const double truth = stitch_test::EquivalentDistortion(c.k, focal, 640, 480);
+        EXPECT_NEAR(mosaic.GetShotCamera(1).radialDistortion, truth, 0.2 * truth) << c.field;
+        for (int i = 1; i < c.views; ++i)
+            EXPECT_LT(RelativeAngle(mosaic.GetShotCamera(i).rotation, mosaic.GetShotCamera(i + 1).rotation,
+                          views[size_t(i - 1)].Parameters().rotation, views[size_t(i)].Parameters().rotation),
+                0.4)
+                << c.field << ": " << i;
+    }
+}
+
+// On views of 2400 x 1800 the matches miss by pixels in proportion: a pair whose registration is
+// bent as a whole (40 pixels) is left out, the genuine pairs, missing by 3 pixels and more as
+// their noise has them, all stay. Round a full turn, the pair that closes the turn is never left
+// out, however it misses, where the turn would not stay closed without it.
+TEST(CstBundleAdjustment, LeavesOutPairsInProportionToTheViewsAndKeepsATurnClosed)
+{
+    constexpr int kWidth = 2400, kHeight = 1800;
+    std::mt19937 random(23);
+    // Links from each view to the next and to the one after, the (2, 4) pair bent; or a full turn
+    // of neighbours whose closing pair misses.
+    auto build = [&](CtvMosaic& mosaic, CtvShotPointMaps& links, const std::vector<ReferenceView>& views, bool turn) {
+        const int count = static_cast<int>(views.size());
+        for (int i = 0; i < count; ++i) {
+            CtvCameraParameters camera = views[size_t(i)].Parameters();
+            camera.focal *= 1.01;
+            mosaic.AddShot(CtvVect2<double>(kWidth, kHeight), i + 1, 0, 1, nullptr, 1.0f, 1, camera);
+        }
+        int32_t id = 0;
+        for (int i = 0; i < count; ++i)
+            for (int step = 1; step <= (turn ? 1 : 2); ++step) {
+                const int j = turn ? (i + 1) % count : i + step;
+                if (j >= count)
+                    continue;
+                const bool bent = turn ? j == 0 : i == 1 && j == 3;
+                const CstPairCorrespondences pair =
+                    Correspond(views[size_t(i)], views[size_t(j)], turn ? 0.5 : 2.0, random);
+                for (size_t n = 0; n < pair.first.size(); ++n, ++id) {
+                    links[i + 1][id] = pair.first[n];
+                    links[j + 1][id] = pair.second[n] + (bent ? CtvVect2<double>(40, 0) : CtvVect2<double>(0, 0));
+                }
+                mosaic.LinkShots(i + 1, j + 1);
+            }
+    };
+    {
+        const double focal = FocalFor(70, kWidth);
+        std::vector<ReferenceView> views = PanoramaScene::Views(kWidth, kHeight, focal, 12);
+        views.resize(6);
+        CtvMosaic mosaic;
+        CtvShotPointMaps links;
+        build(mosaic, links, views, false);
+        CstBundleAdjustment adjustment(mosaic, links);
+        ASSERT_TRUE(adjustment.Run(true, true));
+        std::set<std::pair<int32_t, int32_t>> kept;
+        double largest = 0;
+        for (const auto& pair : adjustment.GetPairResiduals()) {
+            kept.emplace(pair.first, pair.second);
+            largest = std::max(largest, pair.rms);
+        }
+        EXPECT_EQ(kept.size(), 8u);
+        EXPECT_FALSE(kept.contains({2, 4}));
+        EXPECT_GT(largest, 3.0);
+        EXPECT_NEAR(mosaic.GetShotCamera(1).focal, focal, 0.003 * focal);
+    }
+    {
+        const double focal = FocalFor(60, kWidth);
+        const std::vector<ReferenceView> views = PanoramaScene::Views(kWidth, kHeight, focal, 8);
+        CtvMosaic mosaic;
+        CtvShotPointMaps links;
+        build(mosaic, links, views, true);
+        CstBundleAdjustment adjustment(mosaic, links);
+        ASSERT_TRUE(adjustment.Run(true, true));
+        bool closing = false;
+        for (const auto& pair : adjustment.GetPairResiduals())
+            closing = closing || (pair.first == 1 && pair.second == 8);
+        EXPECT_TRUE(closing);
+        EXPECT_EQ(adjustment.GetPairResiduals().size(), 8u);
+    }
+}
+
 TEST(CstBundleAdjustment, FollowsAClosingLinkThatPullsTwoWaysInFewSteps)
 {
     // A turn of 20 views of 35 degrees whose closing link has every other match 30 pixels off:
@@ -408,6 +557,32 @@ TEST(VerifyStitch, MatchesInANarrowStripDenyOnlyWhatTheyTell)
     off.yaw += 3 * kRadiansPerDegree;
     mosaic.GetShotCamera(2).rotation = off.Parameters().rotation;
     EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kLinkDisagrees);
+}
+
+// The joint adjustment leaves a few stray matches out of a link and fits the rest: the check of
+// the stitch judges the link by the same matches, and it holds. A link wrong as a whole, every
+// match off alike, still fails.
+TEST(VerifyStitch, AFewStrayMatchesDoNotFailALink)
+{
+    const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, FocalFor(60, 640), 12);
+    std::mt19937 random(9);
+    for (const bool whole : {false, true}) {
+        AutoStitchingEngine engine;
+        CtvMosaic mosaic;
+        for (int i = 0; i < 2; ++i)
+            mosaic.AddShot(CtvVect2<double>(640, 480), i + 1, 0, 1, nullptr, 1.0f, 1, views[size_t(i)].Parameters());
+        const CstPairCorrespondences pair = Correspond(views[0], views[1], 0.3, random);
+        ASSERT_GT(pair.first.size(), 40u);
+        for (size_t n = 0; n < pair.first.size(); ++n) {
+            const int32_t id = static_cast<int32_t>(n);
+            // Every fifteenth match 14 pixels off, or all of them 6 pixels off.
+            const bool off = whole || n % 15 == 0;
+            engine.tiePoints[1][id] = pair.first[n];
+            engine.tiePoints[2][id] = pair.second[n] + (off ? CtvVect2<double>(whole ? 6 : 14, 0) : CtvVect2<double>(0, 0));
+        }
+        mosaic.LinkShots(1, 2);
+        EXPECT_EQ(engine.VerifyStitch(mosaic, false), whole ? Verdict::kLinkDisagrees : Verdict::kTrusted) << whole;
+    }
 }
 
 // A registration on repeating stripes pairs windows a stripe apart as readily as the right ones:
@@ -614,6 +789,97 @@ TEST(AutoStitchLens, PartOfATurnThroughADistortingLensIsPlaced)
         EXPECT_TRUE(a.m00 == b.m00 && a.m01 == b.m01 && a.m02 == b.m02 && a.m10 == b.m10 && a.m11 == b.m11
             && a.m12 == b.m12 && a.m20 == b.m20 && a.m21 == b.m21 && a.m22 == b.m22)
             << id;
+    }
+}
+
+// Part of a turn through 100-degree lenses with the barrel distortion of such lenses, a third of
+// each view overlapping the next: from the wizard's start every view is placed, each as it truly
+// lies next to the one before, and the focal length is the lens's.
+TEST(AutoStitchLens, PartOfATurnThroughAWideLensPlacesEveryViewUnderItsLens)
+{
+    constexpr int kWidth = 320, kHeight = 240, kViews = 5;
+    constexpr double kBarrel = -0.05;
+    const double focal = FocalFor(100, kWidth);
+    // Five of the views of a turn in six: 60 degrees apart.
+    std::vector<ReferenceView> views = PanoramaScene::Views(kWidth, kHeight, focal, 6);
+    views.resize(kViews);
+    std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
+    AutoStitchingEngine engine;
+    const CstInputShotMap input = LendThroughBarrelLens(engine, views, kBarrel, images);
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine;
+    double runFocal = WizardStart(kWidth), runK = 0;
+    EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &runFocal, &runK),
+        CstStitchingComputationAuto::kNotClosed);
+    ASSERT_EQ(mosaic.CountStitchedShots(), kViews);
+    EXPECT_NEAR(runFocal, focal, 0.01 * focal);
+    for (int id = 1; id < kViews; ++id)
+        EXPECT_LT(RelativeAngle(mosaic.GetShotCamera(id).rotation, mosaic.GetShotCamera(id + 1).rotation,
+                      views[size_t(id - 1)].Parameters().rotation, views[size_t(id)].Parameters().rotation),
+            0.5)
+            << id << " -> " << id + 1;
+}
+
+// In a set that is not a turn, the shots still unplaced are tried with their neighbours under the
+// lens the run knows. While no registration has told it, their rotations are searched over every
+// lens, and the lens is taken from what registers: under the wizard's start, a 48-degree lens, the
+// neighbours of a 100-degree one registered nothing. Once shots are placed, the lens is adjusted
+// on them first, distortion and all: found under none through a barrel lens, it was long enough
+// for genuine neighbours' registrations to seem unexplained.
+TEST(AutoStitchLens, UnplacedNeighboursAreTriedUnderTheLensThePlacedShotsTell)
+{
+    constexpr int kWidth = 320, kHeight = 240;
+    const double focal = FocalFor(100, kWidth);
+    std::vector<ReferenceView> views = PanoramaScene::Views(kWidth, kHeight, focal, 6);
+    views.resize(3);
+    const CstInputShotMap input{{1, 0}, {2, 0}, {3, 0}};
+    {
+        std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
+        AutoStitchingEngine engine;
+        LendThroughBarrelLens(engine, views, 0, images);
+        engine.inputShots = &input;
+        double runFocal = WizardStart(kWidth), k = 0;
+        engine.focal = &runFocal;
+        engine.distortion = &k;
+        CstAutoStitchDataMap data;
+        engine.PrepareShots(data);
+        CtvMosaic mosaic;
+        ASSERT_TRUE(engine.RegisterUnplacedNeighbours(mosaic, data, {}));
+        EXPECT_TRUE(data[1]->registrations.contains(2) || data[2]->registrations.contains(1));
+        EXPECT_NEAR(runFocal, focal, 0.03 * focal);
+        EXPECT_TRUE(engine.adjusted);
+    }
+    {
+        // Two shots placed under a lens 10% long without distortion, linked by matches through a
+        // barrel lens; the third has no image to register.
+        constexpr double kBarrel = -0.06;
+        AutoStitchingEngine engine;
+        engine.inputShots = &input;
+        double runFocal = focal * 1.1, k = 0;
+        engine.focal = &runFocal;
+        engine.distortion = &k;
+        engine.adjusted = true;
+        CtvMosaic mosaic;
+        for (int i = 0; i < 2; ++i) {
+            CtvCameraParameters camera = views[size_t(i)].Parameters();
+            camera.focal = runFocal;
+            mosaic.AddShot(CtvVect2<double>(kWidth, kHeight), i + 1, 0, 1, nullptr, 1.0f, 1, camera);
+        }
+        mosaic.LinkShots(1, 2);
+        std::mt19937 random(31);
+        const CstPairCorrespondences pair = CorrespondThroughBarrelLens(views[0], views[1], kBarrel, 0.1, random);
+        for (size_t n = 0; n < pair.first.size(); ++n) {
+            engine.tiePoints[1][int32_t(n)] = pair.first[n];
+            engine.tiePoints[2][int32_t(n)] = pair.second[n];
+        }
+        CstAutoStitchDataMap data;
+        for (const auto& [shot, angle] : input)
+            data[shot] = std::make_unique<CstAutoStitchData>();
+        EXPECT_FALSE(engine.RegisterUnplacedNeighbours(mosaic, data, {}));
+        EXPECT_NEAR(runFocal, focal, 0.02 * focal);
+        const double truth = stitch_test::EquivalentDistortion(kBarrel, focal, kWidth, kHeight);
+        EXPECT_NEAR(k, truth, 0.3 * truth);
+        EXPECT_EQ(mosaic.GetShotCamera(2).focal, runFocal);
     }
 }
 

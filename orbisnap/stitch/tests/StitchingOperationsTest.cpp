@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "numeric/Angles.h"
+#include "numeric/CtvDisto1Camera.h"
 #include "stitch/CstRenderingData.h"
 #include "image/CtvImageT.h"
 #include "framework/CtvIntTable.h"
@@ -290,6 +291,39 @@ TEST(StitchShot, AGridOfCorrespondencesLinksEveryOverlappingShot)
     ASSERT_EQ(engine.StitchShot(mosaic, 2, points, perShot, &counter), kStitchSucceeded);
     EXPECT_TRUE(points.empty());
     EXPECT_EQ(LinksOf(mosaic), (std::set<std::pair<int32_t, int32_t>>{{1, 2}, {2, 1}}));
+}
+
+// Through a distorting lens the grid's correspondences are where the cameras, distortion and all,
+// see each point: a pair of them is one direction seen by both. Through the cameras' homography,
+// which knows nothing of the distortion, they lay up to 25 pixels off at the far edges of two wide
+// views, and the adjustment followed them to a lens 6% long.
+TEST(StitchShot, ThroughADistortingLensTheGridLiesWhereTheCamerasSeeIt)
+{
+    for (const double k : {0.12, -0.05}) {
+        StitchingEngine engine;
+        CtvMosaic mosaic;
+        mosaic.AddShot(CtvVect2<double>(800, 600), 1, 0, 1, nullptr, 1.0f, 1,
+            CtvCameraParameters(400, 300, 336, k, StitchingOperationsYaw(0)));
+        mosaic.AddShot(CtvVect2<double>(800, 600), 2, 0, 0, nullptr, 1.0f, 1,
+            CtvCameraParameters(400, 300, 336, k, StitchingOperationsYaw(60)));
+        CtvPointMap points;
+        CtvShotPointMaps perShot;
+        ASSERT_EQ(engine.StitchShot(mosaic, 2, points, perShot, nullptr), kStitchSucceeded) << k;
+        ASSERT_GT(perShot[1].size(), 20u) << k;
+        const CtvDisto1Camera own = mosaic.GetShotCamera(2).GetDisto1Camera();
+        const CtvDisto1Camera other = mosaic.GetShotCamera(1).GetDisto1Camera();
+        double worst = 0;
+        for (const auto& [id, q] : perShot[1]) {
+            const CtvVect3<double> a = CtvDisto1Camera::UnprojectToWorld(own, points.at(id));
+            const CtvVect3<double> b = CtvDisto1Camera::UnprojectToWorld(other, q);
+            const CtvVect3<double> d = a - b;
+            worst = std::max(worst, 336 * std::sqrt(d.Dot(d)));
+            EXPECT_GE(q.x, 0);
+            EXPECT_LT(q.x, 800);
+        }
+        // The positions are kept as single floats: a few thousandths of a pixel.
+        EXPECT_LT(worst, 0.01) << k;
+    }
 }
 
 // ---- Unstitching and counting ----
