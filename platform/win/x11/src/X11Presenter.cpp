@@ -116,6 +116,8 @@ struct Shown {
     HICON smallIcon = nullptr;
     HWND owner = nullptr;
     unsigned long functions = 0, decorations = 0;  // the _MOTIF_WM_HINTS last given
+    bool sizeHinted = false;
+    RECT sizeLimits{};  // the WM_NORMAL_HINTS last given: least width and height, then largest
     bool seen = false;
     // The program gave it the keyboard before the display showed it: it takes the keyboard once
     // it can.
@@ -487,29 +489,7 @@ struct PresenterState : detail::DisplayLink {
             const long version = kXdndVersion;
             XChangeProperty(display, s.x, atoms.xdndAware, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&version), 1);
-            // The window manager places it where the program did, its frame around the part shown,
-            // and keeps its size within the program's limits (the frame is the manager's, so the
-            // limits are of the client area).
-            XSizeHints* hints = XAllocSizeHints();
-            hints->flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
-            hints->win_gravity = StaticGravity;
-            hints->x = s.area.left;
-            hints->y = s.area.top;
-            const MINMAXINFO limits = detail::QueryMinMaxInfo(w);
-            const bool framed = s.role == x11::DesktopRole::Framed;
-            const RECT shown = framed ? detail::FramedPart(w) : RECT{};
-            const int frameWidth = framed ? (w.rect.right - w.rect.left) - (shown.right - shown.left) : 0;
-            const int frameHeight = framed ? (w.rect.bottom - w.rect.top) - (shown.bottom - shown.top) : 0;
-            hints->min_width = std::max(1, static_cast<int>(limits.ptMinTrackSize.x) - frameWidth);
-            hints->min_height = std::max(1, static_cast<int>(limits.ptMinTrackSize.y) - frameHeight);
-            hints->max_width = std::clamp(static_cast<int>(limits.ptMaxTrackSize.x) - frameWidth, hints->min_width, kLargestWindowSide);
-            hints->max_height = std::clamp(static_cast<int>(limits.ptMaxTrackSize.y) - frameHeight, hints->min_height, kLargestWindowSide);
-            if (!(w.style & WS_THICKFRAME)) {
-                hints->min_width = hints->max_width = s.width();
-                hints->min_height = hints->max_height = s.height();
-            }
-            XSetWMNormalHints(display, s.x, hints);
-            XFree(hints);
+            SetSizeHints(s, w);
             XClassHint classHint{const_cast<char*>("suite"), const_cast<char*>("Suite")};
             XSetClassHint(display, s.x, &classHint);
             SetMotifHints(s, w.style);
@@ -524,6 +504,46 @@ struct PresenterState : detail::DisplayLink {
             if (context)
                 inputContexts[s.x] = context;
         }
+    }
+
+    // The window manager places it where the program did, its frame around the part shown, and
+    // keeps its size within the program's limits (the frame is the manager's, so the limits are
+    // of the client area); a window without a sizing frame keeps the size it has. Given again when
+    // they change: a manager refuses the program's own resize beyond the limits it was told, and
+    // a fixed-size dialog the program grows would stay at its old size.
+    void SetSizeHints(Shown& s, detail::Window& w)
+    {
+        RECT limits{};  // smallest width and height, largest width and height
+        if (w.style & WS_THICKFRAME) {
+            const MINMAXINFO track = detail::QueryMinMaxInfo(w);
+            const bool framed = s.role == x11::DesktopRole::Framed;
+            const RECT shown = framed ? detail::FramedPart(w) : RECT{};
+            const int frameWidth = framed ? (w.rect.right - w.rect.left) - (shown.right - shown.left) : 0;
+            const int frameHeight = framed ? (w.rect.bottom - w.rect.top) - (shown.bottom - shown.top) : 0;
+            limits.left = std::max(1, static_cast<int>(track.ptMinTrackSize.x) - frameWidth);
+            limits.top = std::max(1, static_cast<int>(track.ptMinTrackSize.y) - frameHeight);
+            limits.right = std::clamp(static_cast<int>(track.ptMaxTrackSize.x) - frameWidth, static_cast<int>(limits.left),
+                                      kLargestWindowSide);
+            limits.bottom = std::clamp(static_cast<int>(track.ptMaxTrackSize.y) - frameHeight, static_cast<int>(limits.top),
+                                       kLargestWindowSide);
+        } else {
+            limits = RECT{s.width(), s.height(), s.width(), s.height()};
+        }
+        if (s.sizeHinted && SameRect(limits, s.sizeLimits))
+            return;
+        s.sizeHinted = true;
+        s.sizeLimits = limits;
+        XSizeHints* hints = XAllocSizeHints();
+        hints->flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
+        hints->win_gravity = StaticGravity;
+        hints->x = s.area.left;
+        hints->y = s.area.top;
+        hints->min_width = limits.left;
+        hints->min_height = limits.top;
+        hints->max_width = limits.right;
+        hints->max_height = limits.bottom;
+        XSetWMNormalHints(display, s.x, hints);
+        XFree(hints);
     }
 
     // A press on the caption that a window without the manager's frame draws itself: the manager
@@ -795,6 +815,9 @@ struct PresenterState : detail::DisplayLink {
                 const bool resized = s->width() != area.right - area.left || s->height() != area.bottom - area.top;
                 s->area = area;
                 s->origin = origin;
+                // The manager hears the new limits before the request it checks against them.
+                if (resized && s->managed())
+                    SetSizeHints(*s, *t);
                 XMoveResizeWindow(display, s->x, area.left, area.top, static_cast<unsigned>(s->width()),
                                   static_cast<unsigned>(s->height()));
                 if (resized) {

@@ -406,6 +406,39 @@ TEST_P(Presenter, WindowsAppearWithTheirOwnPixelsAndFollowTheDisplay)
     ExpectShows(Screenshot(), sized, RECT{200, 220, 450, 370}, POINT{200 - window.left, 220 - window.top});
 }
 
+// A dialog without a sizing frame that the program grows (a form that opens a part of itself)
+// or shrinks takes that size on the screen too: the window manager is told its new fixed size
+// before it is asked for it.
+TEST_P(Presenter, AFixedSizeWindowTheProgramResizesTakesItsNewSize)
+{
+    HWND frame = MakeFrame(60, 60, 600, 600);
+    HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, "PresenterTestWindow", "Fixed", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                                  200, 200, 300, 150, frame, nullptr, nullptr, nullptr);
+    SetActiveWindow(dialog);
+    ASSERT_TRUE(Pump([&] { return m_presenter.XWindowOf(dialog) != 0; }));
+    Pump([] { return false; }, 300);  // the manager takes it in
+    auto* display = static_cast<Display*>(m_presenter.Connection());
+    auto shownSize = [&] {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, m_presenter.XWindowOf(dialog), &attributes);
+        return SIZE{attributes.width, attributes.height};
+    };
+    for (const int height : {330, 120}) {
+        SCOPED_TRACE(height);
+        SetWindowPos(dialog, nullptr, 0, 0, 300, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client{};
+        GetClientRect(dialog, &client);
+        EXPECT_TRUE(Pump([&] { return shownSize().cy == client.bottom; }, 3000))
+            << "shown " << shownSize().cx << " x " << shownSize().cy << ", the client area is " << client.right << " x "
+            << client.bottom;
+        Pump([] { return false; }, 300);  // what the manager answers
+        RECT window{};
+        GetWindowRect(dialog, &window);
+        EXPECT_EQ(window.bottom - window.top, height) << "the manager's answer put the old size back";
+        ExpectPresented(dialog, "the resized dialog");
+    }
+}
+
 // A long computation on the program's thread peeks at its messages between steps (so that its
 // progress bar moves and its Cancel button works) and never waits for one: what it paints must
 // still reach the screen while it works.
