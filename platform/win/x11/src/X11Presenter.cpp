@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -66,6 +67,14 @@ constexpr int kLargestIconSide = 256;  // icons larger than any desktop shows ar
 constexpr std::chrono::microseconds kLookInterval{1000};
 
 using XWindow = ::Window;
+
+// The pointer's buttons in the state of an event.
+constexpr unsigned kButtonMasks = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+// How long keys wait for a click made before them that the display has not passed on yet; past
+// that the click is taken to have gone to another program. A window manager that is busy (with a
+// keyboard map that changes at each typed character) holds a click back for a few hundred
+// milliseconds.
+constexpr std::chrono::milliseconds kClickAwaited{1500};
 
 // X's STRING text is Latin-1: each byte is the character of that code.
 std::string Latin1ToUtf8(std::string_view latin1)
@@ -132,6 +141,14 @@ struct Shown {
     uint32_t* pixels() const { return reinterpret_cast<uint32_t*>(image->data); }
 };
 
+// What a key typed while a click made before it is still on its way turned into, kept until the
+// click has come.
+struct HeldKey {
+    unsigned buttons = 0;  // the pointer's buttons down as the key was made
+    std::chrono::steady_clock::time_point since;
+    std::vector<detail::InputEvent> input;
+};
+
 struct Drag {
     XWindow source = 0;
     int version = 0;
@@ -160,6 +177,14 @@ struct PresenterState : detail::DisplayLink {
     std::map<XWindow, XIC> inputContexts;
     x11::KeymapWatcher keymapWatcher;
     std::map<unsigned, int> pressedKeys;  // keycode: the virtual key its press gave
+    // A window manager that takes clicks on the program's windows first (to raise and activate
+    // them) holds the pointer until it passes the click on, while keys go on to the program: a key
+    // typed after a click can come before it. A key carries the buttons that were down when it was
+    // made; one that names a button whose press the program has not read yet waits for it, with
+    // every key after it.
+    unsigned buttonsSeen = 0;  // down as of the last pointer event read
+    std::deque<HeldKey> heldKeys;
+    std::vector<detail::InputEvent>* holding = nullptr;  // where the key being read goes, when held
     std::vector<std::unique_ptr<Shown>> shown;
     std::vector<XWindow> stacking;  // top first, as last restacked
     HCURSOR cursorShape = nullptr;
@@ -271,6 +296,9 @@ struct PresenterState : detail::DisplayLink {
         wgl::UseDisplay(nullptr);
         keymapWatcher.Stop();
         pressedKeys.clear();
+        heldKeys.clear();
+        holding = nullptr;
+        buttonsSeen = 0;
         if (!lost) {
             while (!shown.empty())
                 Destroy(*shown.back()), shown.pop_back();
@@ -916,6 +944,13 @@ struct PresenterState : detail::DisplayLink {
         if (milliseconds == 0 && now - lastRead < kLookInterval && XEventsQueued(display, QueuedAlready) == 0)
             return;
         lastRead = now;
+        if (!heldKeys.empty()) {
+            // Held keys go on once their click is given up on.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                heldKeys.front().since + kClickAwaited - now);
+            const int64_t due = std::max<int64_t>(left.count() + 1, 0);
+            milliseconds = milliseconds < 0 ? due : std::min(milliseconds, due);
+        }
         if (XPending(display) == 0 && milliseconds != 0) {
             pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
             const int timeout = milliseconds < 0 ? -1 : static_cast<int>(std::min<int64_t>(milliseconds, 1 << 30));
@@ -949,6 +984,7 @@ struct PresenterState : detail::DisplayLink {
             XNextEvent(display, &event);
             Handle(event);
         }
+        ReleaseHeldKeys(false);
         if (Usable() && checkFocus) {
             checkFocus = false;
             XWindow focus = 0;
@@ -1009,6 +1045,15 @@ struct PresenterState : detail::DisplayLink {
         Push(e, time);
     }
 
+    // Input of a key: to the program, or kept with the key while it waits for its click.
+    void Deliver(const detail::InputEvent& e)
+    {
+        if (holding)
+            holding->push_back(e);
+        else
+            detail::PushInput(e);
+    }
+
     void PushText(const std::string& utf8)
     {
         for (char16_t unit : Utf8ToUtf16(utf8)) {
@@ -1017,7 +1062,55 @@ struct PresenterState : detail::DisplayLink {
             detail::InputEvent e;
             e.kind = detail::InputEvent::Character;
             e.character = unit;
-            detail::PushInput(e);
+            Deliver(e);
+        }
+    }
+
+    // A key event: it waits while a button it was made with has not been seen pressed, and so do
+    // the keys after it. A key made with no button the program has not seen lets every held key go:
+    // the display passes events on in order, so a click meant for the program and made before it
+    // has been read by now, and the one awaited went to another program.
+    void TakeKey(XKeyEvent& key)
+    {
+        const unsigned buttons = key.state & kButtonMasks;
+        if ((buttons & ~buttonsSeen) == 0) {
+            ReleaseHeldKeys(true);
+            buttonsSeen = buttons;  // a release read by another program (the manager, moving a window)
+            HandleKey(key);
+            return;
+        }
+        heldKeys.push_back(HeldKey{buttons, std::chrono::steady_clock::now(), {}});
+        holding = &heldKeys.back().input;
+        HandleKey(key);
+        holding = nullptr;
+    }
+
+    // The pointer's buttons as a pointer event of the program leaves them.
+    void SawButtons(unsigned state, int pressed = 0, int released = 0)
+    {
+        buttonsSeen = state & kButtonMasks;
+        if (pressed >= Button1 && pressed <= Button5)
+            buttonsSeen |= Button1Mask << (pressed - Button1);
+        if (released >= Button1 && released <= Button5)
+            buttonsSeen &= ~(Button1Mask << (released - Button1));
+        ReleaseHeldKeys(false);
+    }
+
+    // Passes on the held keys whose buttons have been seen, and those that waited too long (their
+    // buttons taken as down from then on, pressed in another program); all of them when `all`.
+    void ReleaseHeldKeys(bool all)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        while (!heldKeys.empty()) {
+            HeldKey& front = heldKeys.front();
+            const bool late = now - front.since >= kClickAwaited;
+            if (!all && !late && (front.buttons & ~buttonsSeen) != 0)
+                return;
+            if (late)
+                buttonsSeen |= front.buttons;
+            for (const detail::InputEvent& e : front.input)
+                detail::PushInput(e);
+            heldKeys.pop_front();
         }
     }
 
@@ -1058,7 +1151,7 @@ struct PresenterState : detail::DisplayLink {
             }
             if (e.virtualKey) {
                 e.kind = detail::InputEvent::KeyUp;
-                detail::PushInput(e);
+                Deliver(e);
             }
             return;
         }
@@ -1091,13 +1184,36 @@ struct PresenterState : detail::DisplayLink {
         if (vk.key && !(printable && !control && !alt && translated != 0 && text != std::string(1, translated))) {
             pressedKeys[key.keycode] = vk.key;
             e.kind = detail::InputEvent::KeyDown;
-            detail::PushInput(e);
+            Deliver(e);
             if (translated == 0 && !control && !alt)
                 PushText(text);
             return;
         }
         pressedKeys[key.keycode] = 0;
         PushText(text);
+    }
+
+    void HandleButton(const XButtonEvent& b)
+    {
+        if (b.button == Button4 || b.button == Button5) {
+            if (b.type == ButtonPress) {
+                Push(detail::InputEvent::MouseMove, b.x_root, b.y_root, b.time);
+                detail::InputEvent e;
+                e.kind = detail::InputEvent::Wheel;
+                e.screen = POINT{b.x_root, b.y_root};
+                e.wheelDelta = b.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
+                Push(e, b.time);
+            }
+            return;
+        }
+        if (b.button > Button3)
+            return;  // sideways wheels and extra buttons mean nothing to the program
+        if (b.type == ButtonPress && b.button == Button1 && MovedByOwnCaption(*FindShown(b.window), b))
+            return;
+        const int button = b.button == Button1 ? 0 : b.button == Button3 ? 1 : 2;
+        Push(detail::InputEvent::MouseMove, b.x_root, b.y_root, b.time);
+        Push(b.type == ButtonPress ? detail::InputEvent::ButtonDown : detail::InputEvent::ButtonUp, b.x_root, b.y_root,
+             b.time, button);
     }
 
     // The modifier keys as the display holds them, when the program's windows gain the keyboard.
@@ -1152,40 +1268,27 @@ struct PresenterState : detail::DisplayLink {
                           std::min(event.xexpose.height, s->height() - event.xexpose.y));
             break;
         case ButtonPress:
-        case ButtonRelease: {
-            const XButtonEvent& b = event.xbutton;
-            lastEventTime = b.time;
-            if (!FindShown(b.window))
+        case ButtonRelease:
+            lastEventTime = event.xbutton.time;
+            if (!FindShown(event.xbutton.window))
                 break;
-            if (b.button == Button4 || b.button == Button5) {
-                if (event.type == ButtonPress) {
-                    Push(detail::InputEvent::MouseMove, b.x_root, b.y_root, b.time);
-                    detail::InputEvent e;
-                    e.kind = detail::InputEvent::Wheel;
-                    e.screen = POINT{b.x_root, b.y_root};
-                    e.wheelDelta = b.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
-                    Push(e, b.time);
-                }
-                break;
-            }
-            if (b.button > Button3)
-                break;  // sideways wheels and extra buttons mean nothing to the program
-            if (event.type == ButtonPress && b.button == Button1 && MovedByOwnCaption(*FindShown(b.window), b))
-                break;
-            const int button = b.button == Button1 ? 0 : b.button == Button3 ? 1 : 2;
-            Push(detail::InputEvent::MouseMove, b.x_root, b.y_root, b.time);
-            Push(event.type == ButtonPress ? detail::InputEvent::ButtonDown : detail::InputEvent::ButtonUp, b.x_root,
-                 b.y_root, b.time, button);
+            HandleButton(event.xbutton);
+            // Keys made after the click go on once it has gone in.
+            SawButtons(event.xbutton.state, event.type == ButtonPress ? static_cast<int>(event.xbutton.button) : 0,
+                       event.type == ButtonRelease ? static_cast<int>(event.xbutton.button) : 0);
             break;
-        }
         case MotionNotify:
             lastEventTime = event.xmotion.time;
             Push(detail::InputEvent::MouseMove, event.xmotion.x_root, event.xmotion.y_root, event.xmotion.time);
+            SawButtons(event.xmotion.state);
             break;
         case EnterNotify:
         case LeaveNotify:
-            if (event.xcrossing.mode == NotifyNormal)
+            // (Those of a grab starting or ending tell nothing of a click on its way.)
+            if (event.xcrossing.mode == NotifyNormal) {
                 Push(detail::InputEvent::MouseMove, event.xcrossing.x_root, event.xcrossing.y_root, event.xcrossing.time);
+                SawButtons(event.xcrossing.state);
+            }
             break;
         case KeyPress:
         case KeyRelease:
@@ -1194,7 +1297,7 @@ struct PresenterState : detail::DisplayLink {
             // composed character as a press of its own (of no key).
             if (XFilterEvent(&event, None))
                 break;
-            HandleKey(event.xkey);
+            TakeKey(event.xkey);
             break;
         case FocusIn:
             if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||

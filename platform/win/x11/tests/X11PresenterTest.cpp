@@ -719,6 +719,46 @@ TEST_P(Presenter, CharactersTypedThroughAKeymapThatChangesArriveWhole)
     EXPECT_EQ(std::string(text), typed);
 }
 
+// A window manager that activates a window on a click holds the pointer until it passes the click
+// on, while keys go on to the program; busy with a keyboard map that changes at each character
+// (xdotool binding a spare key for each accented one), it passes the click on after the keys
+// typed next. Those keys still go where the click put the caret. Keys made while a button is held
+// down in another program (or the desktop) wait a moment at most.
+TEST_P(Presenter, KeysTypedAfterAClickGoWhereTheClickPutTheCaret)
+{
+    HWND frame = MakeFrame(100, 100, 400, 200);
+    auto field = [&](int y) {
+        return CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, y, 250, 24, frame,
+                               nullptr, nullptr, nullptr);
+    };
+    HWND name = field(10), number = field(60);
+    SetFocus(number);
+    ASSERT_TRUE(KeyboardReaches(frame));
+    Run("xmodmap -e 'keysym eacute = ' -e 'keysym egrave = ' 2>/dev/null");  // none of the map's keys types them
+    const std::string accented = "mur \xC3\xA9t\xC3\xA9 \xC3\xA8re";
+    ASSERT_EQ(Run("xdotool mousemove " + At(OnScreen(name, POINT{100, 12})) + " click 1 && xdotool type --delay 0 '" +
+                  accented + "' && xdotool mousemove " + At(OnScreen(number, POINT{100, 12})) +
+                  " click 1 && xdotool type 5"),
+              0);
+    auto text = [](HWND edit) {
+        char buffer[128] = "";
+        GetWindowTextA(edit, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    Pump([&] { return !text(number).empty(); }, 3000);
+    EXPECT_EQ(text(number), "5");
+    EXPECT_EQ(text(name), accented);
+
+    // The left button held where the program hears no click: on the window manager's title bar, or
+    // on the bare screen.
+    SetWindowTextA(number, "");
+    const POINT elsewhere = GetParam() == x11test::Desktop::Openbox ? OnScreen(frame, POINT{100, -8}) : POINT{1200, 1000};
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run("xdotool mousemove " + At(elsewhere) + " mousedown 1 && xdotool type 42 && sleep 0.2 && xdotool mouseup 1"), 0);
+    EXPECT_TRUE(Pump([&] { return text(number) == "42"; }, 4000)) << "typed: " << text(number);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
 // A second layout chosen while the program runs: its keys type that layout's characters.
 TEST_P(Presenter, KeysTypeTheCharactersOfTheLayoutInUse)
 {
