@@ -109,7 +109,8 @@ struct Atoms {
     Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmPid, netWorkArea, clipboard, targets, text,
         clipboardData, xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished,
         xdndSelection, xdndTypeList, xdndActionCopy, uriList, xdndData, netWmWindowType, incr, netWmIcon,
-        wmTakeFocus, netActiveWindow, motifWmHints, netWmMoveResize;
+        wmTakeFocus, netActiveWindow, motifWmHints, netWmMoveResize, wmState, netWmState, netWmStateHidden,
+        netWmStateMaximizedVert, netWmStateMaximizedHorz;
 };
 
 // One top-level window on the display.
@@ -127,6 +128,8 @@ struct Shown {
     unsigned long functions = 0, decorations = 0;  // the _MOTIF_WM_HINTS last given
     bool sizeHinted = false;
     RECT sizeLimits{};  // the WM_NORMAL_HINTS last given: least width and height, then largest
+    bool minimizedByManager = false;  // as the window manager last said
+    RECT placedByManager{};  // where the window manager last put the part shown
     bool seen = false;
     // The program gave it the keyboard before the display showed it: it takes the keyboard once
     // it can.
@@ -344,7 +347,9 @@ struct PresenterState : detail::DisplayLink {
                                "XdndFinished",   "XdndSelection",    "XdndTypeList",    "XdndActionCopy",
                                "text/uri-list",  "SUITE_XDND_DATA",  "_NET_WM_WINDOW_TYPE",
                                "INCR",           "_NET_WM_ICON",     "WM_TAKE_FOCUS",   "_NET_ACTIVE_WINDOW",
-                               "_MOTIF_WM_HINTS", "_NET_WM_MOVERESIZE"};
+                               "_MOTIF_WM_HINTS", "_NET_WM_MOVERESIZE", "WM_STATE",        "_NET_WM_STATE",
+                               "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_VERT",
+                               "_NET_WM_STATE_MAXIMIZED_HORZ"};
         constexpr int count = sizeof names / sizeof names[0];
         static_assert(sizeof(Atoms) == count * sizeof(Atom));
         Atom values[count];
@@ -490,7 +495,7 @@ struct PresenterState : detail::DisplayLink {
         a.override_redirect = s.managed() ? False : True;
         a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                        KeyReleaseMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
-                       VisibilityChangeMask;
+                       VisibilityChangeMask | PropertyChangeMask;
         a.background_pixmap = 0;  // None: what was there stays until our pixels come
         a.bit_gravity = NorthWestGravity;
         a.colormap = colormap;
@@ -846,8 +851,13 @@ struct PresenterState : detail::DisplayLink {
                 // The manager hears the new limits before the request it checks against them.
                 if (resized && s->managed())
                     SetSizeHints(*s, *t);
-                XMoveResizeWindow(display, s->x, area.left, area.top, static_cast<unsigned>(s->width()),
-                                  static_cast<unsigned>(s->height()));
+                // Where the manager put it is no request of the program's: asked again, it would
+                // undo the manager's next move (a maximized window put back) when it came late.
+                if (!s->managed() || !SameRect(area, s->placedByManager)) {
+                    XMoveResizeWindow(display, s->x, area.left, area.top, static_cast<unsigned>(s->width()),
+                                      static_cast<unsigned>(s->height()));
+                    s->placedByManager = RECT{};  // until the manager answers
+                }
                 if (resized) {
                     ReleasePixels(*s, true);
                     AllocatePixels(*s);
@@ -1242,10 +1252,15 @@ struct PresenterState : detail::DisplayLink {
         XWindow child = 0;
         XTranslateCoordinates(display, s.x, root, 0, 0, &rootX, &rootY, &child);
         const RECT area{rootX, rootY, rootX + c.width, rootY + c.height};
-        if (SameRect(area, s.area))
-            return;
+        s.placedByManager = area;
         auto w = detail::Find(s.window);
         if (!w)
+            return;
+        // Against where the program has it now, not where it was last shown: a manager that sizes a
+        // window and puts it back (a maximize undone) before the next frame must be followed both ways.
+        RECT placed{};
+        POINT origin{};
+        if (Placement(*w, s.role, placed, origin) && SameRect(area, placed))
             return;
         // The window manager moved or sized the part shown; the rest of the frame goes around it.
         const RECT shown = detail::FramedPart(*w);
@@ -1334,6 +1349,11 @@ struct PresenterState : detail::DisplayLink {
             if (Shown* s = FindShown(event.xconfigure.window))
                 HandleConfigure(*s, event.xconfigure);
             break;
+        case PropertyNotify:
+            if (Shown* s = FindShown(event.xproperty.window);
+                s && s->managed() && (event.xproperty.atom == atoms.wmState || event.xproperty.atom == atoms.netWmState))
+                HandleManagerState(*s);
+            break;
         case ClientMessage: HandleClientMessage(event.xclient); break;
         case SelectionRequest: ServeSelection(event.xselectionrequest); break;
         case SelectionClear:
@@ -1351,6 +1371,82 @@ struct PresenterState : detail::DisplayLink {
                 XRefreshKeyboardMapping(&event.xmapping);
             break;
         default: break;
+        }
+    }
+
+    // Whether the window manager minimized the window: it says so in its EWMH state, or, without
+    // one, in the ICCCM state (which EWMH managers also give windows that are only shaded or on
+    // another desktop).
+    bool MinimizedByManager(const Shown& s, bool& maximized)
+    {
+        maximized = false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool hidden = false, stated = false;
+        if (XGetWindowProperty(display, s.x, atoms.netWmState, 0, 64, False, XA_ATOM, &type, &format, &items, &after,
+                               &data) == Success &&
+            type == XA_ATOM && format == 32) {
+            stated = true;
+            const auto* states = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < items; ++i) {
+                hidden = hidden || states[i] == atoms.netWmStateHidden;
+                maximized = maximized || states[i] == atoms.netWmStateMaximizedVert ||
+                            states[i] == atoms.netWmStateMaximizedHorz;
+            }
+        }
+        if (data) {
+            XFree(data);
+            data = nullptr;
+        }
+        if (stated)
+            return hidden;
+        constexpr long kIconicState = 3;
+        bool iconic = false;
+        if (XGetWindowProperty(display, s.x, atoms.wmState, 0, 2, False, atoms.wmState, &type, &format, &items, &after,
+                               &data) == Success &&
+            data && format == 32 && items >= 1)
+            iconic = reinterpret_cast<const long*>(data)[0] == kIconicState;
+        if (data)
+            XFree(data);
+        return iconic;
+    }
+
+    // Whether a person could have minimized the window on Windows: it has a minimize box and is not
+    // disabled under a modal dialog; an owned window also goes with an owner that could be, as
+    // Windows hides owned windows with their owner.
+    bool MayStayMinimized(const detail::Window& w)
+    {
+        auto minimizable = [](const detail::Window& v) { return (v.style & WS_MINIMIZEBOX) && !(v.style & WS_DISABLED); };
+        if (minimizable(w))
+            return true;
+        for (auto owner = detail::Find(w.owner); owner; owner = detail::Find(owner->owner)) {
+            const Shown* o = FindShown(owner->handle);
+            if (o && o->minimizedByManager && minimizable(*owner))
+                return true;
+        }
+        return false;
+    }
+
+    // The window manager minimized or maximized a window: one Windows would not let be (no box for
+    // it, or disabled under a modal dialog) comes back at once. Managers offer to minimize dialogs
+    // whatever their hints say (openbox does, and minimizes the owner with its dialog); a screen
+    // left without the dialog and the window it is modal over has nothing left to click.
+    void HandleManagerState(Shown& s)
+    {
+        auto w = detail::Find(s.window);
+        if (!w)
+            return;
+        bool maximized = false;
+        s.minimizedByManager = MinimizedByManager(s, maximized);
+        if (s.minimizedByManager && !MayStayMinimized(*w))
+            XMapWindow(display, s.x);  // from iconic to normal
+        if (maximized && !(w->style & WS_MAXIMIZEBOX)) {
+            constexpr long kRemove = 0, kFromApplication = 1;
+            AskManager(s.x, atoms.netWmState,
+                       {kRemove, static_cast<long>(atoms.netWmStateMaximizedVert),
+                        static_cast<long>(atoms.netWmStateMaximizedHorz), kFromApplication});
         }
     }
 

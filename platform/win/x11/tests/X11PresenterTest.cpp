@@ -439,6 +439,91 @@ TEST_P(Presenter, AFixedSizeWindowTheProgramResizesTakesItsNewSize)
     }
 }
 
+// Windows never minimizes a window without a minimize box, nor one disabled under a modal dialog,
+// nor maximizes one without a maximize box; a window manager that offers it all the same (openbox
+// minimizes a dialog with the window it is modal over) sees it come back at once. A window that
+// may be minimized stays so.
+TEST_P(Presenter, OnlyWhatWindowsWouldMinimizeOrMaximizeStaysSo)
+{
+    if (GetParam() == x11test::Desktop::Bare)
+        GTEST_SKIP() << "without a window manager nothing minimizes or maximizes a window";
+    auto* display = static_cast<Display*>(m_presenter.Connection());
+    auto viewable = [&](HWND window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, m_presenter.XWindowOf(window), &attributes) &&
+               attributes.map_state == IsViewable;
+    };
+    auto askManager = [&](HWND window, long add, const char* state) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = m_presenter.XWindowOf(window);
+        e.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = add;
+        e.xclient.data.l[1] = static_cast<long>(XInternAtom(display, state, False));
+        e.xclient.data.l[3] = 1;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(display);
+    };
+    struct Case {
+        const char* what;
+        bool modal;  // the owner disabled under its dialog
+        DWORD dialogStyle;
+        bool ownerAsked;  // the request is about the owner, else about the dialog
+        const char* request;  // "minimize", or the _NET_WM_STATE added
+        bool staysMinimized;  // under a window manager
+    };
+    constexpr DWORD kDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    const Case cases[] = {
+        {"a modal dialog minimized", true, kDialog, false, "minimize", false},
+        {"a modal dialog hidden", true, kDialog, false, "_NET_WM_STATE_HIDDEN", false},
+        {"the owner of a modal dialog minimized", true, kDialog, true, "minimize", false},
+        {"a sizable dialog maximized", false, kDialog | WS_THICKFRAME, false, "_NET_WM_STATE_MAXIMIZED_VERT", false},
+        {"an owner free to be minimized", false, kDialog, true, "minimize", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND frame = MakeFrame(100, 100, 300, 200);
+        HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, "PresenterTestWindow", "Dialog", c.dialogStyle | WS_VISIBLE, 520,
+                                      140, 260, 160, frame, nullptr, nullptr, nullptr);
+        if (c.modal)
+            EnableWindow(frame, FALSE);
+        SetActiveWindow(dialog);
+        ASSERT_TRUE(Pump([&] { return viewable(frame) && viewable(dialog); }));
+        Pump([] { return false; }, 300);  // the manager takes them in
+        RECT before{};
+        GetWindowRect(dialog, &before);
+        HWND asked = c.ownerAsked ? frame : dialog;
+        if (std::string(c.request) == "minimize")
+            ASSERT_EQ(Run("xdotool windowminimize " + std::to_string(m_presenter.XWindowOf(asked))), 0);
+        else
+            askManager(asked, 1, c.request);
+        Pump([] { return false; }, 1000);
+        EXPECT_EQ(viewable(frame), !c.staysMinimized) << "the owner";
+        EXPECT_EQ(viewable(dialog), !c.staysMinimized) << "the dialog";
+        RECT after{};
+        GetWindowRect(dialog, &after);
+        EXPECT_EQ(after.right - after.left, before.right - before.left) << "the dialog's width";
+        EXPECT_EQ(after.bottom - after.top, before.bottom - before.top) << "the dialog's height";
+        if (!c.staysMinimized) {
+            // Both on the screen as drawn, their client areas.
+            const win::Surface framePicture = m_driver->Capture(frame), dialogPicture = m_driver->Capture(dialog);
+            const Picture screen = Screenshot();
+            for (const auto& [window, picture] : {std::pair{frame, &framePicture}, std::pair{dialog, &dialogPicture}}) {
+                RECT outer{}, client{};
+                GetWindowRect(window, &outer);
+                GetClientRect(window, &client);
+                const POINT origin = OnScreen(window, POINT{0, 0});
+                ExpectShows(screen, *picture, RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom},
+                            POINT{origin.x - outer.left, origin.y - outer.top});
+            }
+        }
+        DestroyWindow(dialog);
+        DestroyWindow(frame);
+        ASSERT_TRUE(Pump([] { return true; }));
+    }
+}
+
 // A long computation on the program's thread peeks at its messages between steps (so that its
 // progress bar moves and its Cancel button works) and never waits for one: what it paints must
 // still reach the screen while it works.
