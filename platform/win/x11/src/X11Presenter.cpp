@@ -70,11 +70,13 @@ using XWindow = ::Window;
 
 // The pointer's buttons in the state of an event.
 constexpr unsigned kButtonMasks = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-// How long keys wait for a click made before them that the display has not passed on yet; past
-// that the click is taken to have gone to another program. A window manager that is busy (with a
-// keyboard map that changes at each typed character) holds a click back for a few hundred
-// milliseconds.
-constexpr std::chrono::milliseconds kClickAwaited{1500};
+// Keys that wait for a click made before them look at the pointer's buttons this often: once the
+// button is up without its press having come, the press went to another program (or to the window
+// manager's title bar). A busy window manager (re-reading a keyboard map that changes at each typed
+// character, on a loaded machine) holds a click back for a second or more, the button down all
+// that time. A button held down elsewhere longer than the last figure lets the keys go all the same.
+constexpr std::chrono::milliseconds kHeldKeysLook{200};
+constexpr std::chrono::milliseconds kClickAwaited{10000};
 
 // X's STRING text is Latin-1: each byte is the character of that code.
 std::string Latin1ToUtf8(std::string_view latin1)
@@ -188,6 +190,7 @@ struct PresenterState : detail::DisplayLink {
     unsigned buttonsSeen = 0;  // down as of the last pointer event read
     std::deque<HeldKey> heldKeys;
     std::vector<detail::InputEvent>* holding = nullptr;  // where the key being read goes, when held
+    std::chrono::steady_clock::time_point heldKeysLooked;  // when the buttons were last looked at for them
     std::vector<std::unique_ptr<Shown>> shown;
     std::vector<XWindow> stacking;  // top first, as last restacked
     HCURSOR cursorShape = nullptr;
@@ -955,9 +958,8 @@ struct PresenterState : detail::DisplayLink {
             return;
         lastRead = now;
         if (!heldKeys.empty()) {
-            // Held keys go on once their click is given up on.
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                heldKeys.front().since + kClickAwaited - now);
+            // Held keys look at the pointer's buttons again in a moment.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(heldKeysLooked + kHeldKeysLook - now);
             const int64_t due = std::max<int64_t>(left.count() + 1, 0);
             milliseconds = milliseconds < 0 ? due : std::min(milliseconds, due);
         }
@@ -994,7 +996,7 @@ struct PresenterState : detail::DisplayLink {
             XNextEvent(display, &event);
             Handle(event);
         }
-        ReleaseHeldKeys(false);
+        LookAtHeldKeys();
         if (Usable() && checkFocus) {
             checkFocus = false;
             XWindow focus = 0;
@@ -1089,7 +1091,10 @@ struct PresenterState : detail::DisplayLink {
             HandleKey(key);
             return;
         }
-        heldKeys.push_back(HeldKey{buttons, std::chrono::steady_clock::now(), {}});
+        const auto now = std::chrono::steady_clock::now();
+        if (heldKeys.empty())
+            heldKeysLooked = now;
+        heldKeys.push_back(HeldKey{buttons, now, {}});
         holding = &heldKeys.back().input;
         HandleKey(key);
         holding = nullptr;
@@ -1108,13 +1113,15 @@ struct PresenterState : detail::DisplayLink {
 
     // Passes on the held keys whose buttons have been seen, and those that waited too long (their
     // buttons taken as down from then on, pressed in another program); all of them when `all`.
-    void ReleaseHeldKeys(bool all)
+    // With `up`, also those whose buttons not seen pressed are up now.
+    void ReleaseHeldKeys(bool all, unsigned up = 0)
     {
         const auto now = std::chrono::steady_clock::now();
         while (!heldKeys.empty()) {
             HeldKey& front = heldKeys.front();
+            const unsigned awaited = front.buttons & ~buttonsSeen;
             const bool late = now - front.since >= kClickAwaited;
-            if (!all && !late && (front.buttons & ~buttonsSeen) != 0)
+            if (!all && !late && (awaited & ~up) != 0)
                 return;
             if (late)
                 buttonsSeen |= front.buttons;
@@ -1122,6 +1129,31 @@ struct PresenterState : detail::DisplayLink {
                 detail::PushInput(e);
             heldKeys.pop_front();
         }
+    }
+
+    // While keys wait, the pointer's buttons as they are now, every little while. A press the
+    // display passed on to the program before it answered is read first (it comes ahead of the
+    // answer); a button up whose press never came lets its keys go.
+    void LookAtHeldKeys()
+    {
+        if (heldKeys.empty() || !Usable())
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - heldKeysLooked < kHeldKeysLook) {
+            ReleaseHeldKeys(false);
+            return;
+        }
+        heldKeysLooked = now;
+        XWindow rootAgain = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        XQueryPointer(display, root, &rootAgain, &child, &rx, &ry, &wx, &wy, &mask);
+        while (Usable() && XEventsQueued(display, QueuedAlready) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            Handle(event);
+        }
+        ReleaseHeldKeys(false, ~mask & kButtonMasks);
     }
 
     // A key's symbol in the keyboard's current group (the layout chosen among several); a key

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -808,7 +809,7 @@ TEST_P(Presenter, CharactersTypedThroughAKeymapThatChangesArriveWhole)
 // on, while keys go on to the program; busy with a keyboard map that changes at each character
 // (xdotool binding a spare key for each accented one), it passes the click on after the keys
 // typed next. Those keys still go where the click put the caret. Keys made while a button is held
-// down in another program (or the desktop) wait a moment at most.
+// down where the program hears no click wait until it is up.
 TEST_P(Presenter, KeysTypedAfterAClickGoWhereTheClickPutTheCaret)
 {
     HWND frame = MakeFrame(100, 100, 400, 200);
@@ -830,7 +831,7 @@ TEST_P(Presenter, KeysTypedAfterAClickGoWhereTheClickPutTheCaret)
         GetWindowTextA(edit, buffer, sizeof buffer);
         return std::string(buffer);
     };
-    Pump([&] { return !text(number).empty(); }, 3000);
+    Pump([&] { return !text(number).empty(); }, 5000);
     EXPECT_EQ(text(number), "5");
     EXPECT_EQ(text(name), accented);
 
@@ -841,7 +842,69 @@ TEST_P(Presenter, KeysTypedAfterAClickGoWhereTheClickPutTheCaret)
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Run("xdotool mousemove " + At(elsewhere) + " mousedown 1 && xdotool type 42 && sleep 0.2 && xdotool mouseup 1"), 0);
     EXPECT_TRUE(Pump([&] { return text(number) == "42"; }, 4000)) << "typed: " << text(number);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// A window manager busy for longer than a person waits (a loaded machine) holds a click back for
+// seconds, the button down all that time; the keys typed after the click still wait for it. A
+// client of the test's own stands in for that manager: it holds the pointer on the program's
+// window from the press on, and only then lets the press through.
+TEST_P(Presenter, KeysWaitForAClickThatAManagerHoldsBackForSeconds)
+{
+    HWND frame = MakeFrame(100, 100, 400, 200);
+    auto field = [&](int y) {
+        return CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, y, 250, 24, frame,
+                               nullptr, nullptr, nullptr);
+    };
+    HWND name = field(10), number = field(60);
+    SetFocus(number);
+    ASSERT_TRUE(KeyboardReaches(frame));
+    Display* manager = XOpenDisplay(s_display->Name().c_str());
+    ASSERT_NE(manager, nullptr);
+    // On the outermost window round the program's (the manager's frame, under one), which is the
+    // first a press looks for a grab on; the manager's own grabs ask for other modifiers there.
+    ::Window target = m_presenter.XWindowOf(frame);
+    for (;;) {
+        ::Window rootOf = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        ASSERT_TRUE(XQueryTree(manager, target, &rootOf, &parent, &children, &count));
+        if (children)
+            XFree(children);
+        if (parent == rootOf)
+            break;
+        target = parent;
+    }
+    XGrabButton(manager, Button1, 0, target, False, ButtonPressMask, GrabModeSync, GrabModeAsync, None, None);
+    XSync(manager, False);
+    std::atomic<bool> pressHeld{false};
+    std::thread holder([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        pollfd connection{ConnectionNumber(manager), POLLIN, 0};
+        while (XPending(manager) == 0 && std::chrono::steady_clock::now() < deadline)
+            poll(&connection, 1, 50);
+        if (XPending(manager) != 0) {
+            XEvent press;
+            XNextEvent(manager, &press);  // the pointer is frozen from the press on
+            pressHeld = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+            XAllowEvents(manager, ReplayPointer, CurrentTime);
+        }
+        XUngrabButton(manager, Button1, 0, target);
+        XSync(manager, False);
+    });
+    const int typed = Run("xdotool mousemove " + At(OnScreen(name, POINT{100, 12})) + " click 1 && xdotool type 42");
+    auto text = [](HWND edit) {
+        char buffer[128] = "";
+        GetWindowTextA(edit, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    Pump([&] { return text(name) == "42" || !text(number).empty(); }, 8000);
+    holder.join();
+    XCloseDisplay(manager);
+    ASSERT_EQ(typed, 0);
+    ASSERT_TRUE(pressHeld) << "the press never reached the stand-in manager";
+    EXPECT_EQ(text(name), "42");
+    EXPECT_EQ(text(number), "");
 }
 
 // A second layout chosen while the program runs: its keys type that layout's characters.
