@@ -2,8 +2,9 @@
 // the sample catalogue written by halvo-tiles, the editor under halvo-host --run on the living
 // room, and a person who presses the wall button in the host's tool bar and clicks a wall with
 // xdotool. The editor opens on the wall with its menu bar above the tool bar, its messages stand
-// over it, the pages of its settings show their fields; the host's end ends it. The screenshots
-// stay in the build folder.
+// over it, the scale form of a drawing larger than the wall grows over its scale line, the pages
+// of its settings show their fields; the host's end ends it. The screenshots stay in the build
+// folder.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -230,6 +231,48 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
     Screenshot(test_support::OutputPath("tegulon-on-display-import.png"));
     centredOnEditor(message, "message");
     RunCommand(m_on + "xdotool key Return");
+
+    // A drawing larger than the wall (8 x 4 m): keeping its dimensions grows the scale form down to
+    // its "Echelle" line, whose field takes what is typed; the reduced sheet follows the factor.
+    std::ofstream(m_run.Posix("grand.dxf")) << "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n"
+                                               "10\n0\n20\n0\n10\n8\n20\n0\n10\n8\n20\n4\n10\n0\n20\n4\n"
+                                               "0\nENDSEC\n0\nEOF\n";
+    RunCommand(m_on + "xdotool windowactivate --sync " + editor + " key ctrl+i");
+    ASSERT_FALSE(WindowNamed("^(Open|Ouvrir)$").empty()) << "no file dialog for the drawing";
+    RunCommand(m_on + "xdotool type --delay 20 '" + m_run.Posix("grand.dxf") + "'");
+    RunCommand(m_on + "xdotool key Return");
+    const std::string scaleForm = WindowNamed("^Importer Feuille$");
+    ASSERT_FALSE(scaleForm.empty()) << "no scale form for the drawing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::vector<int> designed = Geometry(scaleForm);
+    // Places in the form's dialog units (300 x 84 as designed).
+    auto inForm = [&](int x, int y) { return Spot{designed[0] + designed[2] * x / 300, designed[1] + designed[3] * y / 84}; };
+    const Spot keep = inForm(48, 72), scaleField = inForm(100, 186);
+    Click(keep.x, keep.y);
+    std::vector<int> grown = designed;
+    for (int tries = 0; tries < 30 && grown[3] <= scaleField.y - designed[1] + 8; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        grown = Geometry(scaleForm);
+    }
+    const std::string grownShot = test_support::OutputPath("tegulon-on-display-scale.png");
+    const Screen before = Screenshot(grownShot);
+    ASSERT_GT(grown[3], scaleField.y - designed[1] + 8)
+        << "the form stayed " << grown[2] << " x " << grown[3] << " over its scale line; see " << grownShot;
+    EXPECT_EQ(before.At(scaleField.x, scaleField.y), 0xFFFFFFu) << "no scale field on the screen; see " << grownShot;
+    Click(scaleField.x, scaleField.y);
+    RunCommand(m_on + "xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace type 2");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string typedShot = test_support::OutputPath("tegulon-on-display-scale-typed.png");
+    const Screen after = Screenshot(typedShot);
+    // The reduced sheet's frame, (202, 88) 92 x 40.
+    const Spot reducedFrom = inForm(202, 88), reducedTo = inForm(294, 128);
+    int changed = 0;
+    for (int y = reducedFrom.y; y < reducedTo.y; ++y)
+        for (int x = reducedFrom.x; x < reducedTo.x; ++x)
+            changed += before.At(x, y) != after.At(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 20) << "the reduced sheet did not follow the typed factor; see " << grownShot << " and " << typedShot;
+    RunCommand(m_on + "xdotool key Escape");  // "Interrompre": nothing is imported
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     // The program settings: the page of the chosen tab shows its fields when the form opens and
     // after a refusal box stood over it. The fields are the page's white boxes; `first` is a point

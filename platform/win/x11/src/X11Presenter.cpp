@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -67,6 +68,16 @@ constexpr std::chrono::microseconds kLookInterval{1000};
 
 using XWindow = ::Window;
 
+// The pointer's buttons in the state of an event.
+constexpr unsigned kButtonMasks = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+// Keys that wait for a click made before them look at the pointer's buttons this often: once the
+// button is up without its press having come, the press went to another program (or to the window
+// manager's title bar). A busy window manager (re-reading a keyboard map that changes at each typed
+// character, on a loaded machine) holds a click back for a second or more, the button down all
+// that time. A button held down elsewhere longer than the last figure lets the keys go all the same.
+constexpr std::chrono::milliseconds kHeldKeysLook{200};
+constexpr std::chrono::milliseconds kClickAwaited{10000};
+
 // X's STRING text is Latin-1: each byte is the character of that code.
 std::string Latin1ToUtf8(std::string_view latin1)
 {
@@ -100,7 +111,8 @@ struct Atoms {
     Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmPid, netWorkArea, clipboard, targets, text,
         clipboardData, xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished,
         xdndSelection, xdndTypeList, xdndActionCopy, uriList, xdndData, netWmWindowType, incr, netWmIcon,
-        wmTakeFocus, netActiveWindow, motifWmHints, netWmMoveResize;
+        wmTakeFocus, netActiveWindow, motifWmHints, netWmMoveResize, wmState, netWmState, netWmStateHidden,
+        netWmStateMaximizedVert, netWmStateMaximizedHorz;
 };
 
 // One top-level window on the display.
@@ -116,6 +128,10 @@ struct Shown {
     HICON smallIcon = nullptr;
     HWND owner = nullptr;
     unsigned long functions = 0, decorations = 0;  // the _MOTIF_WM_HINTS last given
+    bool sizeHinted = false;
+    RECT sizeLimits{};  // the WM_NORMAL_HINTS last given: least width and height, then largest
+    bool minimizedByManager = false;  // as the window manager last said
+    RECT placedByManager{};  // where the window manager last put the part shown
     bool seen = false;
     // The program gave it the keyboard before the display showed it: it takes the keyboard once
     // it can.
@@ -128,6 +144,14 @@ struct Shown {
     int width() const { return area.right - area.left; }
     int height() const { return area.bottom - area.top; }
     uint32_t* pixels() const { return reinterpret_cast<uint32_t*>(image->data); }
+};
+
+// What a key typed while a click made before it is still on its way turned into, kept until the
+// click has come.
+struct HeldKey {
+    unsigned buttons = 0;  // the pointer's buttons down as the key was made
+    std::chrono::steady_clock::time_point since;
+    std::vector<detail::InputEvent> input;
 };
 
 struct Drag {
@@ -158,6 +182,15 @@ struct PresenterState : detail::DisplayLink {
     std::map<XWindow, XIC> inputContexts;
     x11::KeymapWatcher keymapWatcher;
     std::map<unsigned, int> pressedKeys;  // keycode: the virtual key its press gave
+    // A window manager that takes clicks on the program's windows first (to raise and activate
+    // them) holds the pointer until it passes the click on, while keys go on to the program: a key
+    // typed after a click can come before it. A key carries the buttons that were down when it was
+    // made; one that names a button whose press the program has not read yet waits for it, with
+    // every key after it.
+    unsigned buttonsSeen = 0;  // down as of the last pointer event read
+    std::deque<HeldKey> heldKeys;
+    std::vector<detail::InputEvent>* holding = nullptr;  // where the key being read goes, when held
+    std::chrono::steady_clock::time_point heldKeysLooked;  // when the buttons were last looked at for them
     std::vector<std::unique_ptr<Shown>> shown;
     std::vector<XWindow> stacking;  // top first, as last restacked
     HCURSOR cursorShape = nullptr;
@@ -269,6 +302,9 @@ struct PresenterState : detail::DisplayLink {
         wgl::UseDisplay(nullptr);
         keymapWatcher.Stop();
         pressedKeys.clear();
+        heldKeys.clear();
+        holding = nullptr;
+        buttonsSeen = 0;
         if (!lost) {
             while (!shown.empty())
                 Destroy(*shown.back()), shown.pop_back();
@@ -314,7 +350,9 @@ struct PresenterState : detail::DisplayLink {
                                "XdndFinished",   "XdndSelection",    "XdndTypeList",    "XdndActionCopy",
                                "text/uri-list",  "SUITE_XDND_DATA",  "_NET_WM_WINDOW_TYPE",
                                "INCR",           "_NET_WM_ICON",     "WM_TAKE_FOCUS",   "_NET_ACTIVE_WINDOW",
-                               "_MOTIF_WM_HINTS", "_NET_WM_MOVERESIZE"};
+                               "_MOTIF_WM_HINTS", "_NET_WM_MOVERESIZE", "WM_STATE",        "_NET_WM_STATE",
+                               "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_VERT",
+                               "_NET_WM_STATE_MAXIMIZED_HORZ"};
         constexpr int count = sizeof names / sizeof names[0];
         static_assert(sizeof(Atoms) == count * sizeof(Atom));
         Atom values[count];
@@ -460,7 +498,7 @@ struct PresenterState : detail::DisplayLink {
         a.override_redirect = s.managed() ? False : True;
         a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                        KeyReleaseMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
-                       VisibilityChangeMask;
+                       VisibilityChangeMask | PropertyChangeMask;
         a.background_pixmap = 0;  // None: what was there stays until our pixels come
         a.bit_gravity = NorthWestGravity;
         a.colormap = colormap;
@@ -487,29 +525,7 @@ struct PresenterState : detail::DisplayLink {
             const long version = kXdndVersion;
             XChangeProperty(display, s.x, atoms.xdndAware, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&version), 1);
-            // The window manager places it where the program did, its frame around the part shown,
-            // and keeps its size within the program's limits (the frame is the manager's, so the
-            // limits are of the client area).
-            XSizeHints* hints = XAllocSizeHints();
-            hints->flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
-            hints->win_gravity = StaticGravity;
-            hints->x = s.area.left;
-            hints->y = s.area.top;
-            const MINMAXINFO limits = detail::QueryMinMaxInfo(w);
-            const bool framed = s.role == x11::DesktopRole::Framed;
-            const RECT shown = framed ? detail::FramedPart(w) : RECT{};
-            const int frameWidth = framed ? (w.rect.right - w.rect.left) - (shown.right - shown.left) : 0;
-            const int frameHeight = framed ? (w.rect.bottom - w.rect.top) - (shown.bottom - shown.top) : 0;
-            hints->min_width = std::max(1, static_cast<int>(limits.ptMinTrackSize.x) - frameWidth);
-            hints->min_height = std::max(1, static_cast<int>(limits.ptMinTrackSize.y) - frameHeight);
-            hints->max_width = std::clamp(static_cast<int>(limits.ptMaxTrackSize.x) - frameWidth, hints->min_width, kLargestWindowSide);
-            hints->max_height = std::clamp(static_cast<int>(limits.ptMaxTrackSize.y) - frameHeight, hints->min_height, kLargestWindowSide);
-            if (!(w.style & WS_THICKFRAME)) {
-                hints->min_width = hints->max_width = s.width();
-                hints->min_height = hints->max_height = s.height();
-            }
-            XSetWMNormalHints(display, s.x, hints);
-            XFree(hints);
+            SetSizeHints(s, w);
             XClassHint classHint{const_cast<char*>("suite"), const_cast<char*>("Suite")};
             XSetClassHint(display, s.x, &classHint);
             SetMotifHints(s, w.style);
@@ -524,6 +540,46 @@ struct PresenterState : detail::DisplayLink {
             if (context)
                 inputContexts[s.x] = context;
         }
+    }
+
+    // The window manager places it where the program did, its frame around the part shown, and
+    // keeps its size within the program's limits (the frame is the manager's, so the limits are
+    // of the client area); a window without a sizing frame keeps the size it has. Given again when
+    // they change: a manager refuses the program's own resize beyond the limits it was told, and
+    // a fixed-size dialog the program grows would stay at its old size.
+    void SetSizeHints(Shown& s, detail::Window& w)
+    {
+        RECT limits{};  // smallest width and height, largest width and height
+        if (w.style & WS_THICKFRAME) {
+            const MINMAXINFO track = detail::QueryMinMaxInfo(w);
+            const bool framed = s.role == x11::DesktopRole::Framed;
+            const RECT shown = framed ? detail::FramedPart(w) : RECT{};
+            const int frameWidth = framed ? (w.rect.right - w.rect.left) - (shown.right - shown.left) : 0;
+            const int frameHeight = framed ? (w.rect.bottom - w.rect.top) - (shown.bottom - shown.top) : 0;
+            limits.left = std::max(1, static_cast<int>(track.ptMinTrackSize.x) - frameWidth);
+            limits.top = std::max(1, static_cast<int>(track.ptMinTrackSize.y) - frameHeight);
+            limits.right = std::clamp(static_cast<int>(track.ptMaxTrackSize.x) - frameWidth, static_cast<int>(limits.left),
+                                      kLargestWindowSide);
+            limits.bottom = std::clamp(static_cast<int>(track.ptMaxTrackSize.y) - frameHeight, static_cast<int>(limits.top),
+                                       kLargestWindowSide);
+        } else {
+            limits = RECT{s.width(), s.height(), s.width(), s.height()};
+        }
+        if (s.sizeHinted && SameRect(limits, s.sizeLimits))
+            return;
+        s.sizeHinted = true;
+        s.sizeLimits = limits;
+        XSizeHints* hints = XAllocSizeHints();
+        hints->flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
+        hints->win_gravity = StaticGravity;
+        hints->x = s.area.left;
+        hints->y = s.area.top;
+        hints->min_width = limits.left;
+        hints->min_height = limits.top;
+        hints->max_width = limits.right;
+        hints->max_height = limits.bottom;
+        XSetWMNormalHints(display, s.x, hints);
+        XFree(hints);
     }
 
     // A press on the caption that a window without the manager's frame draws itself: the manager
@@ -795,8 +851,16 @@ struct PresenterState : detail::DisplayLink {
                 const bool resized = s->width() != area.right - area.left || s->height() != area.bottom - area.top;
                 s->area = area;
                 s->origin = origin;
-                XMoveResizeWindow(display, s->x, area.left, area.top, static_cast<unsigned>(s->width()),
-                                  static_cast<unsigned>(s->height()));
+                // The manager hears the new limits before the request it checks against them.
+                if (resized && s->managed())
+                    SetSizeHints(*s, *t);
+                // Where the manager put it is no request of the program's: asked again, it would
+                // undo the manager's next move (a maximized window put back) when it came late.
+                if (!s->managed() || !SameRect(area, s->placedByManager)) {
+                    XMoveResizeWindow(display, s->x, area.left, area.top, static_cast<unsigned>(s->width()),
+                                      static_cast<unsigned>(s->height()));
+                    s->placedByManager = RECT{};  // until the manager answers
+                }
                 if (resized) {
                     ReleasePixels(*s, true);
                     AllocatePixels(*s);
@@ -893,6 +957,12 @@ struct PresenterState : detail::DisplayLink {
         if (milliseconds == 0 && now - lastRead < kLookInterval && XEventsQueued(display, QueuedAlready) == 0)
             return;
         lastRead = now;
+        if (!heldKeys.empty()) {
+            // Held keys look at the pointer's buttons again in a moment.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(heldKeysLooked + kHeldKeysLook - now);
+            const int64_t due = std::max<int64_t>(left.count() + 1, 0);
+            milliseconds = milliseconds < 0 ? due : std::min(milliseconds, due);
+        }
         if (XPending(display) == 0 && milliseconds != 0) {
             pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
             const int timeout = milliseconds < 0 ? -1 : static_cast<int>(std::min<int64_t>(milliseconds, 1 << 30));
@@ -926,6 +996,7 @@ struct PresenterState : detail::DisplayLink {
             XNextEvent(display, &event);
             Handle(event);
         }
+        LookAtHeldKeys();
         if (Usable() && checkFocus) {
             checkFocus = false;
             XWindow focus = 0;
@@ -986,6 +1057,15 @@ struct PresenterState : detail::DisplayLink {
         Push(e, time);
     }
 
+    // Input of a key: to the program, or kept with the key while it waits for its click.
+    void Deliver(const detail::InputEvent& e)
+    {
+        if (holding)
+            holding->push_back(e);
+        else
+            detail::PushInput(e);
+    }
+
     void PushText(const std::string& utf8)
     {
         for (char16_t unit : Utf8ToUtf16(utf8)) {
@@ -994,8 +1074,86 @@ struct PresenterState : detail::DisplayLink {
             detail::InputEvent e;
             e.kind = detail::InputEvent::Character;
             e.character = unit;
-            detail::PushInput(e);
+            Deliver(e);
         }
+    }
+
+    // A key event: it waits while a button it was made with has not been seen pressed, and so do
+    // the keys after it. A key made with no button the program has not seen lets every held key go:
+    // the display passes events on in order, so a click meant for the program and made before it
+    // has been read by now, and the one awaited went to another program.
+    void TakeKey(XKeyEvent& key)
+    {
+        const unsigned buttons = key.state & kButtonMasks;
+        if ((buttons & ~buttonsSeen) == 0) {
+            ReleaseHeldKeys(true);
+            buttonsSeen = buttons;  // a release read by another program (the manager, moving a window)
+            HandleKey(key);
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (heldKeys.empty())
+            heldKeysLooked = now;
+        heldKeys.push_back(HeldKey{buttons, now, {}});
+        holding = &heldKeys.back().input;
+        HandleKey(key);
+        holding = nullptr;
+    }
+
+    // The pointer's buttons as a pointer event of the program leaves them.
+    void SawButtons(unsigned state, int pressed = 0, int released = 0)
+    {
+        buttonsSeen = state & kButtonMasks;
+        if (pressed >= Button1 && pressed <= Button5)
+            buttonsSeen |= Button1Mask << (pressed - Button1);
+        if (released >= Button1 && released <= Button5)
+            buttonsSeen &= ~(Button1Mask << (released - Button1));
+        ReleaseHeldKeys(false);
+    }
+
+    // Passes on the held keys whose buttons have been seen, and those that waited too long (their
+    // buttons taken as down from then on, pressed in another program); all of them when `all`.
+    // With `up`, also those whose buttons not seen pressed are up now.
+    void ReleaseHeldKeys(bool all, unsigned up = 0)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        while (!heldKeys.empty()) {
+            HeldKey& front = heldKeys.front();
+            const unsigned awaited = front.buttons & ~buttonsSeen;
+            const bool late = now - front.since >= kClickAwaited;
+            if (!all && !late && (awaited & ~up) != 0)
+                return;
+            if (late)
+                buttonsSeen |= front.buttons;
+            for (const detail::InputEvent& e : front.input)
+                detail::PushInput(e);
+            heldKeys.pop_front();
+        }
+    }
+
+    // While keys wait, the pointer's buttons as they are now, every little while. A press the
+    // display passed on to the program before it answered is read first (it comes ahead of the
+    // answer); a button up whose press never came lets its keys go.
+    void LookAtHeldKeys()
+    {
+        if (heldKeys.empty() || !Usable())
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - heldKeysLooked < kHeldKeysLook) {
+            ReleaseHeldKeys(false);
+            return;
+        }
+        heldKeysLooked = now;
+        XWindow rootAgain = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        XQueryPointer(display, root, &rootAgain, &child, &rx, &ry, &wx, &wy, &mask);
+        while (Usable() && XEventsQueued(display, QueuedAlready) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            Handle(event);
+        }
+        ReleaseHeldKeys(false, ~mask & kButtonMasks);
     }
 
     // A key's symbol in the keyboard's current group (the layout chosen among several); a key
@@ -1035,7 +1193,7 @@ struct PresenterState : detail::DisplayLink {
             }
             if (e.virtualKey) {
                 e.kind = detail::InputEvent::KeyUp;
-                detail::PushInput(e);
+                Deliver(e);
             }
             return;
         }
@@ -1068,13 +1226,36 @@ struct PresenterState : detail::DisplayLink {
         if (vk.key && !(printable && !control && !alt && translated != 0 && text != std::string(1, translated))) {
             pressedKeys[key.keycode] = vk.key;
             e.kind = detail::InputEvent::KeyDown;
-            detail::PushInput(e);
+            Deliver(e);
             if (translated == 0 && !control && !alt)
                 PushText(text);
             return;
         }
         pressedKeys[key.keycode] = 0;
         PushText(text);
+    }
+
+    void HandleButton(const XButtonEvent& b)
+    {
+        if (b.button == Button4 || b.button == Button5) {
+            if (b.type == ButtonPress) {
+                Push(detail::InputEvent::MouseMove, b.x_root, b.y_root, b.time);
+                detail::InputEvent e;
+                e.kind = detail::InputEvent::Wheel;
+                e.screen = POINT{b.x_root, b.y_root};
+                e.wheelDelta = b.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
+                Push(e, b.time);
+            }
+            return;
+        }
+        if (b.button > Button3)
+            return;  // sideways wheels and extra buttons mean nothing to the program
+        if (b.type == ButtonPress && b.button == Button1 && MovedByOwnCaption(*FindShown(b.window), b))
+            return;
+        const int button = b.button == Button1 ? 0 : b.button == Button3 ? 1 : 2;
+        Push(detail::InputEvent::MouseMove, b.x_root, b.y_root, b.time);
+        Push(b.type == ButtonPress ? detail::InputEvent::ButtonDown : detail::InputEvent::ButtonUp, b.x_root, b.y_root,
+             b.time, button);
     }
 
     // The modifier keys as the display holds them, when the program's windows gain the keyboard.
@@ -1103,10 +1284,15 @@ struct PresenterState : detail::DisplayLink {
         XWindow child = 0;
         XTranslateCoordinates(display, s.x, root, 0, 0, &rootX, &rootY, &child);
         const RECT area{rootX, rootY, rootX + c.width, rootY + c.height};
-        if (SameRect(area, s.area))
-            return;
+        s.placedByManager = area;
         auto w = detail::Find(s.window);
         if (!w)
+            return;
+        // Against where the program has it now, not where it was last shown: a manager that sizes a
+        // window and puts it back (a maximize undone) before the next frame must be followed both ways.
+        RECT placed{};
+        POINT origin{};
+        if (Placement(*w, s.role, placed, origin) && SameRect(area, placed))
             return;
         // The window manager moved or sized the part shown; the rest of the frame goes around it.
         const RECT shown = detail::FramedPart(*w);
@@ -1129,40 +1315,27 @@ struct PresenterState : detail::DisplayLink {
                           std::min(event.xexpose.height, s->height() - event.xexpose.y));
             break;
         case ButtonPress:
-        case ButtonRelease: {
-            const XButtonEvent& b = event.xbutton;
-            lastEventTime = b.time;
-            if (!FindShown(b.window))
+        case ButtonRelease:
+            lastEventTime = event.xbutton.time;
+            if (!FindShown(event.xbutton.window))
                 break;
-            if (b.button == Button4 || b.button == Button5) {
-                if (event.type == ButtonPress) {
-                    Push(detail::InputEvent::MouseMove, b.x_root, b.y_root, b.time);
-                    detail::InputEvent e;
-                    e.kind = detail::InputEvent::Wheel;
-                    e.screen = POINT{b.x_root, b.y_root};
-                    e.wheelDelta = b.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
-                    Push(e, b.time);
-                }
-                break;
-            }
-            if (b.button > Button3)
-                break;  // sideways wheels and extra buttons mean nothing to the program
-            if (event.type == ButtonPress && b.button == Button1 && MovedByOwnCaption(*FindShown(b.window), b))
-                break;
-            const int button = b.button == Button1 ? 0 : b.button == Button3 ? 1 : 2;
-            Push(detail::InputEvent::MouseMove, b.x_root, b.y_root, b.time);
-            Push(event.type == ButtonPress ? detail::InputEvent::ButtonDown : detail::InputEvent::ButtonUp, b.x_root,
-                 b.y_root, b.time, button);
+            HandleButton(event.xbutton);
+            // Keys made after the click go on once it has gone in.
+            SawButtons(event.xbutton.state, event.type == ButtonPress ? static_cast<int>(event.xbutton.button) : 0,
+                       event.type == ButtonRelease ? static_cast<int>(event.xbutton.button) : 0);
             break;
-        }
         case MotionNotify:
             lastEventTime = event.xmotion.time;
             Push(detail::InputEvent::MouseMove, event.xmotion.x_root, event.xmotion.y_root, event.xmotion.time);
+            SawButtons(event.xmotion.state);
             break;
         case EnterNotify:
         case LeaveNotify:
-            if (event.xcrossing.mode == NotifyNormal)
+            // (Those of a grab starting or ending tell nothing of a click on its way.)
+            if (event.xcrossing.mode == NotifyNormal) {
                 Push(detail::InputEvent::MouseMove, event.xcrossing.x_root, event.xcrossing.y_root, event.xcrossing.time);
+                SawButtons(event.xcrossing.state);
+            }
             break;
         case KeyPress:
         case KeyRelease:
@@ -1171,7 +1344,7 @@ struct PresenterState : detail::DisplayLink {
             // composed character as a press of its own (of no key).
             if (XFilterEvent(&event, None))
                 break;
-            HandleKey(event.xkey);
+            TakeKey(event.xkey);
             break;
         case FocusIn:
             if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
@@ -1208,6 +1381,11 @@ struct PresenterState : detail::DisplayLink {
             if (Shown* s = FindShown(event.xconfigure.window))
                 HandleConfigure(*s, event.xconfigure);
             break;
+        case PropertyNotify:
+            if (Shown* s = FindShown(event.xproperty.window);
+                s && s->managed() && (event.xproperty.atom == atoms.wmState || event.xproperty.atom == atoms.netWmState))
+                HandleManagerState(*s);
+            break;
         case ClientMessage: HandleClientMessage(event.xclient); break;
         case SelectionRequest: ServeSelection(event.xselectionrequest); break;
         case SelectionClear:
@@ -1225,6 +1403,82 @@ struct PresenterState : detail::DisplayLink {
                 XRefreshKeyboardMapping(&event.xmapping);
             break;
         default: break;
+        }
+    }
+
+    // Whether the window manager minimized the window: it says so in its EWMH state, or, without
+    // one, in the ICCCM state (which EWMH managers also give windows that are only shaded or on
+    // another desktop).
+    bool MinimizedByManager(const Shown& s, bool& maximized)
+    {
+        maximized = false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool hidden = false, stated = false;
+        if (XGetWindowProperty(display, s.x, atoms.netWmState, 0, 64, False, XA_ATOM, &type, &format, &items, &after,
+                               &data) == Success &&
+            type == XA_ATOM && format == 32) {
+            stated = true;
+            const auto* states = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < items; ++i) {
+                hidden = hidden || states[i] == atoms.netWmStateHidden;
+                maximized = maximized || states[i] == atoms.netWmStateMaximizedVert ||
+                            states[i] == atoms.netWmStateMaximizedHorz;
+            }
+        }
+        if (data) {
+            XFree(data);
+            data = nullptr;
+        }
+        if (stated)
+            return hidden;
+        constexpr long kIconicState = 3;
+        bool iconic = false;
+        if (XGetWindowProperty(display, s.x, atoms.wmState, 0, 2, False, atoms.wmState, &type, &format, &items, &after,
+                               &data) == Success &&
+            data && format == 32 && items >= 1)
+            iconic = reinterpret_cast<const long*>(data)[0] == kIconicState;
+        if (data)
+            XFree(data);
+        return iconic;
+    }
+
+    // Whether a person could have minimized the window on Windows: it has a minimize box and is not
+    // disabled under a modal dialog; an owned window also goes with an owner that could be, as
+    // Windows hides owned windows with their owner.
+    bool MayStayMinimized(const detail::Window& w)
+    {
+        auto minimizable = [](const detail::Window& v) { return (v.style & WS_MINIMIZEBOX) && !(v.style & WS_DISABLED); };
+        if (minimizable(w))
+            return true;
+        for (auto owner = detail::Find(w.owner); owner; owner = detail::Find(owner->owner)) {
+            const Shown* o = FindShown(owner->handle);
+            if (o && o->minimizedByManager && minimizable(*owner))
+                return true;
+        }
+        return false;
+    }
+
+    // The window manager minimized or maximized a window: one Windows would not let be (no box for
+    // it, or disabled under a modal dialog) comes back at once. Managers offer to minimize dialogs
+    // whatever their hints say (openbox does, and minimizes the owner with its dialog); a screen
+    // left without the dialog and the window it is modal over has nothing left to click.
+    void HandleManagerState(Shown& s)
+    {
+        auto w = detail::Find(s.window);
+        if (!w)
+            return;
+        bool maximized = false;
+        s.minimizedByManager = MinimizedByManager(s, maximized);
+        if (s.minimizedByManager && !MayStayMinimized(*w))
+            XMapWindow(display, s.x);  // from iconic to normal
+        if (maximized && !(w->style & WS_MAXIMIZEBOX)) {
+            constexpr long kRemove = 0, kFromApplication = 1;
+            AskManager(s.x, atoms.netWmState,
+                       {kRemove, static_cast<long>(atoms.netWmStateMaximizedVert),
+                        static_cast<long>(atoms.netWmStateMaximizedHorz), kFromApplication});
         }
     }
 

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -406,6 +407,124 @@ TEST_P(Presenter, WindowsAppearWithTheirOwnPixelsAndFollowTheDisplay)
     ExpectShows(Screenshot(), sized, RECT{200, 220, 450, 370}, POINT{200 - window.left, 220 - window.top});
 }
 
+// A dialog without a sizing frame that the program grows (a form that opens a part of itself)
+// or shrinks takes that size on the screen too: the window manager is told its new fixed size
+// before it is asked for it.
+TEST_P(Presenter, AFixedSizeWindowTheProgramResizesTakesItsNewSize)
+{
+    HWND frame = MakeFrame(60, 60, 600, 600);
+    HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, "PresenterTestWindow", "Fixed", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                                  200, 200, 300, 150, frame, nullptr, nullptr, nullptr);
+    SetActiveWindow(dialog);
+    ASSERT_TRUE(Pump([&] { return m_presenter.XWindowOf(dialog) != 0; }));
+    Pump([] { return false; }, 300);  // the manager takes it in
+    auto* display = static_cast<Display*>(m_presenter.Connection());
+    auto shownSize = [&] {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, m_presenter.XWindowOf(dialog), &attributes);
+        return SIZE{attributes.width, attributes.height};
+    };
+    for (const int height : {330, 120}) {
+        SCOPED_TRACE(height);
+        SetWindowPos(dialog, nullptr, 0, 0, 300, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client{};
+        GetClientRect(dialog, &client);
+        EXPECT_TRUE(Pump([&] { return shownSize().cy == client.bottom; }, 3000))
+            << "shown " << shownSize().cx << " x " << shownSize().cy << ", the client area is " << client.right << " x "
+            << client.bottom;
+        Pump([] { return false; }, 300);  // what the manager answers
+        RECT window{};
+        GetWindowRect(dialog, &window);
+        EXPECT_EQ(window.bottom - window.top, height) << "the manager's answer put the old size back";
+        ExpectPresented(dialog, "the resized dialog");
+    }
+}
+
+// Windows never minimizes a window without a minimize box, nor one disabled under a modal dialog,
+// nor maximizes one without a maximize box; a window manager that offers it all the same (openbox
+// minimizes a dialog with the window it is modal over) sees it come back at once. A window that
+// may be minimized stays so.
+TEST_P(Presenter, OnlyWhatWindowsWouldMinimizeOrMaximizeStaysSo)
+{
+    if (GetParam() == x11test::Desktop::Bare)
+        GTEST_SKIP() << "without a window manager nothing minimizes or maximizes a window";
+    auto* display = static_cast<Display*>(m_presenter.Connection());
+    auto viewable = [&](HWND window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, m_presenter.XWindowOf(window), &attributes) &&
+               attributes.map_state == IsViewable;
+    };
+    auto askManager = [&](HWND window, long add, const char* state) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = m_presenter.XWindowOf(window);
+        e.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = add;
+        e.xclient.data.l[1] = static_cast<long>(XInternAtom(display, state, False));
+        e.xclient.data.l[3] = 1;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(display);
+    };
+    struct Case {
+        const char* what;
+        bool modal;  // the owner disabled under its dialog
+        DWORD dialogStyle;
+        bool ownerAsked;  // the request is about the owner, else about the dialog
+        const char* request;  // "minimize", or the _NET_WM_STATE added
+        bool staysMinimized;  // under a window manager
+    };
+    constexpr DWORD kDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    const Case cases[] = {
+        {"a modal dialog minimized", true, kDialog, false, "minimize", false},
+        {"a modal dialog hidden", true, kDialog, false, "_NET_WM_STATE_HIDDEN", false},
+        {"the owner of a modal dialog minimized", true, kDialog, true, "minimize", false},
+        {"a sizable dialog maximized", false, kDialog | WS_THICKFRAME, false, "_NET_WM_STATE_MAXIMIZED_VERT", false},
+        {"an owner free to be minimized", false, kDialog, true, "minimize", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND frame = MakeFrame(100, 100, 300, 200);
+        HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, "PresenterTestWindow", "Dialog", c.dialogStyle | WS_VISIBLE, 520,
+                                      140, 260, 160, frame, nullptr, nullptr, nullptr);
+        if (c.modal)
+            EnableWindow(frame, FALSE);
+        SetActiveWindow(dialog);
+        ASSERT_TRUE(Pump([&] { return viewable(frame) && viewable(dialog); }));
+        Pump([] { return false; }, 300);  // the manager takes them in
+        RECT before{};
+        GetWindowRect(dialog, &before);
+        HWND asked = c.ownerAsked ? frame : dialog;
+        if (std::string(c.request) == "minimize")
+            ASSERT_EQ(Run("xdotool windowminimize " + std::to_string(m_presenter.XWindowOf(asked))), 0);
+        else
+            askManager(asked, 1, c.request);
+        Pump([] { return false; }, 1000);
+        EXPECT_EQ(viewable(frame), !c.staysMinimized) << "the owner";
+        EXPECT_EQ(viewable(dialog), !c.staysMinimized) << "the dialog";
+        RECT after{};
+        GetWindowRect(dialog, &after);
+        EXPECT_EQ(after.right - after.left, before.right - before.left) << "the dialog's width";
+        EXPECT_EQ(after.bottom - after.top, before.bottom - before.top) << "the dialog's height";
+        if (!c.staysMinimized) {
+            // Both on the screen as drawn, their client areas.
+            const win::Surface framePicture = m_driver->Capture(frame), dialogPicture = m_driver->Capture(dialog);
+            const Picture screen = Screenshot();
+            for (const auto& [window, picture] : {std::pair{frame, &framePicture}, std::pair{dialog, &dialogPicture}}) {
+                RECT outer{}, client{};
+                GetWindowRect(window, &outer);
+                GetClientRect(window, &client);
+                const POINT origin = OnScreen(window, POINT{0, 0});
+                ExpectShows(screen, *picture, RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom},
+                            POINT{origin.x - outer.left, origin.y - outer.top});
+            }
+        }
+        DestroyWindow(dialog);
+        DestroyWindow(frame);
+        ASSERT_TRUE(Pump([] { return true; }));
+    }
+}
+
 // A long computation on the program's thread peeks at its messages between steps (so that its
 // progress bar moves and its Cancel button works) and never waits for one: what it paints must
 // still reach the screen while it works.
@@ -684,6 +803,108 @@ TEST_P(Presenter, CharactersTypedThroughAKeymapThatChangesArriveWhole)
         return text == typed;
     }, 3000);
     EXPECT_EQ(std::string(text), typed);
+}
+
+// A window manager that activates a window on a click holds the pointer until it passes the click
+// on, while keys go on to the program; busy with a keyboard map that changes at each character
+// (xdotool binding a spare key for each accented one), it passes the click on after the keys
+// typed next. Those keys still go where the click put the caret. Keys made while a button is held
+// down where the program hears no click wait until it is up.
+TEST_P(Presenter, KeysTypedAfterAClickGoWhereTheClickPutTheCaret)
+{
+    HWND frame = MakeFrame(100, 100, 400, 200);
+    auto field = [&](int y) {
+        return CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, y, 250, 24, frame,
+                               nullptr, nullptr, nullptr);
+    };
+    HWND name = field(10), number = field(60);
+    SetFocus(number);
+    ASSERT_TRUE(KeyboardReaches(frame));
+    Run("xmodmap -e 'keysym eacute = ' -e 'keysym egrave = ' 2>/dev/null");  // none of the map's keys types them
+    const std::string accented = "mur \xC3\xA9t\xC3\xA9 \xC3\xA8re";
+    ASSERT_EQ(Run("xdotool mousemove " + At(OnScreen(name, POINT{100, 12})) + " click 1 && xdotool type --delay 0 '" +
+                  accented + "' && xdotool mousemove " + At(OnScreen(number, POINT{100, 12})) +
+                  " click 1 && xdotool type 5"),
+              0);
+    auto text = [](HWND edit) {
+        char buffer[128] = "";
+        GetWindowTextA(edit, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    Pump([&] { return !text(number).empty(); }, 5000);
+    EXPECT_EQ(text(number), "5");
+    EXPECT_EQ(text(name), accented);
+
+    // The left button held where the program hears no click: on the window manager's title bar, or
+    // on the bare screen.
+    SetWindowTextA(number, "");
+    const POINT elsewhere = GetParam() == x11test::Desktop::Openbox ? OnScreen(frame, POINT{100, -8}) : POINT{1200, 1000};
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run("xdotool mousemove " + At(elsewhere) + " mousedown 1 && xdotool type 42 && sleep 0.2 && xdotool mouseup 1"), 0);
+    EXPECT_TRUE(Pump([&] { return text(number) == "42"; }, 4000)) << "typed: " << text(number);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// A window manager busy for longer than a person waits (a loaded machine) holds a click back for
+// seconds, the button down all that time; the keys typed after the click still wait for it. A
+// client of the test's own stands in for that manager: it holds the pointer on the program's
+// window from the press on, and only then lets the press through.
+TEST_P(Presenter, KeysWaitForAClickThatAManagerHoldsBackForSeconds)
+{
+    HWND frame = MakeFrame(100, 100, 400, 200);
+    auto field = [&](int y) {
+        return CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, y, 250, 24, frame,
+                               nullptr, nullptr, nullptr);
+    };
+    HWND name = field(10), number = field(60);
+    SetFocus(number);
+    ASSERT_TRUE(KeyboardReaches(frame));
+    Display* manager = XOpenDisplay(s_display->Name().c_str());
+    ASSERT_NE(manager, nullptr);
+    // On the outermost window round the program's (the manager's frame, under one), which is the
+    // first a press looks for a grab on; the manager's own grabs ask for other modifiers there.
+    ::Window target = m_presenter.XWindowOf(frame);
+    for (;;) {
+        ::Window rootOf = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        ASSERT_TRUE(XQueryTree(manager, target, &rootOf, &parent, &children, &count));
+        if (children)
+            XFree(children);
+        if (parent == rootOf)
+            break;
+        target = parent;
+    }
+    XGrabButton(manager, Button1, 0, target, False, ButtonPressMask, GrabModeSync, GrabModeAsync, None, None);
+    XSync(manager, False);
+    std::atomic<bool> pressHeld{false};
+    std::thread holder([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        pollfd connection{ConnectionNumber(manager), POLLIN, 0};
+        while (XPending(manager) == 0 && std::chrono::steady_clock::now() < deadline)
+            poll(&connection, 1, 50);
+        if (XPending(manager) != 0) {
+            XEvent press;
+            XNextEvent(manager, &press);  // the pointer is frozen from the press on
+            pressHeld = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+            XAllowEvents(manager, ReplayPointer, CurrentTime);
+        }
+        XUngrabButton(manager, Button1, 0, target);
+        XSync(manager, False);
+    });
+    const int typed = Run("xdotool mousemove " + At(OnScreen(name, POINT{100, 12})) + " click 1 && xdotool type 42");
+    auto text = [](HWND edit) {
+        char buffer[128] = "";
+        GetWindowTextA(edit, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    Pump([&] { return text(name) == "42" || !text(number).empty(); }, 8000);
+    holder.join();
+    XCloseDisplay(manager);
+    ASSERT_EQ(typed, 0);
+    ASSERT_TRUE(pressHeld) << "the press never reached the stand-in manager";
+    EXPECT_EQ(text(name), "42");
+    EXPECT_EQ(text(number), "");
 }
 
 // A second layout chosen while the program runs: its keys type that layout's characters.
