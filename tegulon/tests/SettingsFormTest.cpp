@@ -199,6 +199,30 @@ TEST_F(SettingsFormTest, AJointWidthOutOfRangeIsRefusedAndTheFormKeepsEverything
     }
 }
 
+// Return in a page's field acts on the form's default button, as in the form's own fields: the
+// page's first push button ("Couleur...") is not the default.
+TEST_F(SettingsFormTest, ReturnInAPageFieldActsAsOk)
+{
+    for (const bool colourFirst : {false, true}) {
+        SCOPED_TRACE(colourFirst ? "after the colour button had the focus" : "straight into the field");
+        driver.Then([&] { driver.PressKey(VK_TAB, win::testing::kControl); });
+        if (colourFirst) {
+            driver.Then([&] { driver.Click(Control(IDC_DS_COLOUR)); });
+            driver.CancelCommonDialog();
+        }
+        driver.Then([&] {
+            SetWindowTextA(Control(IDC_DS_BREITE), "0,7");
+            driver.Click(Control(IDC_DS_BREITE));
+            driver.PressKey(VK_RETURN);
+        });
+        RunDefaultSettings(nullptr);
+        EXPECT_TRUE(driver.ScriptDone());
+        EXPECT_EQ(Form(), nullptr);
+        EXPECT_EQ(driver.CommonDialogs().size(), colourFirst ? 1u : 0u) << "no colour dialog from Return";
+        EXPECT_FLOAT_EQ(JointWidth(), 0.7f) << "the form closed as OK";
+    }
+}
+
 // The properties of a tile article, joined from the catalogue's seven tables.
 class TilePropertiesTest : public TegulonTest {
 protected:

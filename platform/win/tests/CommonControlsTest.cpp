@@ -969,6 +969,52 @@ TEST(TreeView, SelectionAndExpansionAskFirstAndChildrenComeByCallback)
     host.answer = nullptr;
 }
 
+TEST(TreeView, AnItemChosenByTypingIsScrolledWholeIntoView)
+{
+    // The folders of a drive, opened just before the letters come: the tree has not been painted
+    // since, so its scroll bars are still to come, the horizontal one too as the names are wider
+    // than the tree. Once they are there, the item typed shows whole, on the last row.
+    struct Case {
+        const char* what;
+        int width, height;
+        bool paintedFirst;
+    };
+    const Case cases[] = {
+        {"the bars already there", 100, 100, true},
+        {"the bars still to come", 100, 100, false},
+        {"the bars still to come, a row more", 90, 107, false},
+    };
+    for (const Case& c : cases) {
+        win::testing::Driver driver;
+        Host host;
+        HWND tree = host.Make(WC_TREEVIEWA, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_HASLINES | WS_BORDER, 10, 10,
+                              c.width, c.height, 3);
+        HTREEITEM computer = AddNode(tree, TVI_ROOT, "Poste de travail");
+        HTREEITEM drive = AddNode(tree, computer, "Z:");
+        for (const char* name : {"bin", "boot", "dev", "etc", "home", "lib", "media", "mnt", "opt", "proc", "root",
+                                 "run", "sbin", "srv", "sys", "tmp", "usr", "var"})
+            AddNode(tree, drive, name, TVI_LAST, 1);
+        for (HTREEITEM open : {computer, drive})
+            SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(open));
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(drive));
+        SetFocus(tree);
+        if (c.paintedFirst)
+            driver.RunUntilIdle();
+        driver.Type("tmp");
+        driver.RunUntilIdle();
+        HTREEITEM chosen = Next(tree, nullptr, TVGN_CARET);
+        ASSERT_EQ(NodeText(tree, chosen), "tmp") << c.what;
+        RECT row{}, client{};
+        std::memcpy(&row, &chosen, sizeof chosen);
+        SendMessageA(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row));
+        GetClientRect(tree, &client);
+        ASSERT_LE(client.bottom, c.height - GetSystemMetrics(SM_CYHSCROLL)) << c.what << ": the horizontal bar came";
+        EXPECT_GE(row.top, 0) << c.what;
+        EXPECT_LE(row.bottom, client.bottom) << c.what;
+        EXPECT_GT(row.bottom + (row.bottom - row.top), client.bottom) << c.what << ": on the last whole row";
+    }
+}
+
 TEST(TreeView, TypedLettersSelectTheNextShownItemThatBeginsWithThem)
 {
     win::testing::Driver driver;

@@ -169,6 +169,93 @@ TEST(ButtonControl, MessagesAndClicksGiveTheirResultsAndNotifications)
     EXPECT_EQ(heard.CodesOf(9), std::vector<int>{BN_CLICKED});
 }
 
+// The rows [first, last] of `picture` between columns `from` and `to` (exclusive) that hold a
+// pixel `match` accepts; {-1, -1} when none does.
+template <typename Match>
+std::pair<int, int> RowsWith(const win::Surface& picture, int from, int to, Match match)
+{
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = std::max(from, 0); x < std::min(to, picture.Width()); ++x)
+            if (match(picture.Row(y)[x], x, y)) {
+                if (rows.first < 0)
+                    rows.first = y;
+                rows.second = y;
+                break;
+            }
+    return rows;
+}
+
+TEST(ButtonControl, ACheckBoxCentresItsBoxOnItsTextAndFramesTheTextWithTheFocus)
+{
+    // A check box taller than its text, as dialogs give room for a second line: the box's middle
+    // is the middle of the text's lines, and the focus rectangle runs round the text, not through
+    // it. Measured on the pixels: the box's white inside, the text's black ink, and what the focus
+    // changes.
+    struct Case {
+        const char* what;
+        DWORD style;
+        short cx, cy;  // dialog units
+        int lines;  // of text drawn
+    };
+    const Case cases[] = {
+        {"one line of a multi-line box twice as high", BS_MULTILINE, 233, 18, 1},
+        {"a text wrapped onto two lines", BS_MULTILINE, 120, 24, 2},
+        {"a single-line box higher than its text", 0, 233, 18, 1},
+        {"text at the top", BS_MULTILINE | BS_TOP, 233, 24, 1},
+    };
+    const char* text = "Recouvrir automatiquement tous les bâtiments d'une toiture";
+    for (const Case& c : cases) {
+        Heard heard;
+        win::testing::Driver driver;
+        DialogTemplateBuilder b(false, DS_SETFONT | WS_POPUP | WS_VISIBLE, 0, 10, 10, 260, 60, "");
+        b.Font(8, "MS Sans Serif");
+        b.Item(0x80, "", text, 1, kChild | BS_AUTOCHECKBOX | WS_TABSTOP | c.style, 7, 7, c.cx, c.cy)
+            .Item(0x80, "", "OK", 2, kChild | WS_TABSTOP, 7, 40, 50, 14);
+        Dialog dialog(b, heard);
+        HWND box = dialog[1];
+        SetFocus(dialog[2]);
+        const win::Surface plain = driver.Capture(box);
+        SetFocus(box);
+        const win::Surface focused = driver.Capture(box);
+        EXPECT_TRUE(win::SavePng(focused, test_support::OutputPath("checkbox-focused-" + std::to_string(&c - cases) + ".png")));
+
+        constexpr int kBox = 13, kTextFrom = kBox + 2;
+        const auto boxRows = RowsWith(plain, kBox / 2, kBox / 2 + 1, [](uint32_t p, int, int) { return p == 0xFFFFFF; });
+        const auto ink = RowsWith(plain, kTextFrom, plain.Width(), [](uint32_t p, int, int) { return p == 0; });
+        ASSERT_GE(boxRows.first, 0) << c.what;
+        ASSERT_GE(ink.first, 0) << c.what;
+        // Accents and descenders make the ink a little uneven about the line's middle.
+        EXPECT_NEAR(boxRows.first + boxRows.second, ink.first + ink.second, 2 * 2) << c.what;
+        EXPECT_GE(ink.second - ink.first + 1, c.lines * 8) << c.what << ": lines drawn";
+        if (c.style & BS_TOP)
+            EXPECT_LE(ink.first, 3) << c.what;
+
+        const auto ring = RowsWith(focused, 0, focused.Width(), [&](uint32_t p, int x, int y) { return p != plain.Row(y)[x]; });
+        ASSERT_GE(ring.first, 0) << c.what << ": a focus rectangle is drawn";
+        EXPECT_LT(ring.first, ink.first) << c.what << ": above the text";
+        EXPECT_GT(ring.second, ink.second) << c.what << ": below the text";
+        // Between its edges only its sides change: nothing runs through the text.
+        int left = focused.Width(), right = -1, through = 0;
+        for (int y = 0; y < focused.Height(); ++y)
+            for (int x = 0; x < focused.Width(); ++x)
+                if (focused.Row(y)[x] != plain.Row(y)[x]) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        for (int y = ring.first + 1; y < ring.second; ++y)
+            for (int x = left + 1; x < right; ++x)
+                through += focused.Row(y)[x] != plain.Row(y)[x];
+        EXPECT_EQ(through, 0) << c.what;
+        int inkLeft = plain.Width();
+        for (int y = 0; y < plain.Height(); ++y)
+            for (int x = kTextFrom; x < plain.Width(); ++x)
+                if (plain.Row(y)[x] == 0)
+                    inkLeft = std::min(inkLeft, x);
+        EXPECT_LT(left, inkLeft) << c.what << ": round the text's start";
+    }
+}
+
 TEST(EditControl, TypingLimitsNumbersClipboardAndUndo)
 {
     Heard heard;

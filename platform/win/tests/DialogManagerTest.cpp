@@ -263,6 +263,66 @@ TEST(DialogManager, AfterAModalSubDialogTheOwnersButtonHasTheFocusAndTheKeys)
     }
 }
 
+TEST(DialogManager, KeysInAPageActOnTheDialogItLiesIn)
+{
+    // A dialog with OK (its default button) and Cancel holds a page (a DS_CONTROL child dialog)
+    // whose first control is a push button, which took the focus when the page was made. Keys in
+    // the page go through IsDialogMessage of the page, as a class library's pre-translation does.
+    enum { kPageButton = 41, kPageEdit = 42 };
+    struct Case {
+        const char* what;
+        int focus;  // in the page
+        int key;
+        std::vector<UINT> dialogHeard, pageHeard;  // the command ids
+    };
+    const Case cases[] = {
+        {"Return in the page's edit is the dialog's OK", kPageEdit, VK_RETURN, {IDOK}, {}},
+        {"Escape in the page's edit is the dialog's Cancel", kPageEdit, VK_ESCAPE, {IDCANCEL}, {}},
+        {"Return on the page's focused button presses it", kPageButton, VK_RETURN, {}, {kPageButton}},
+    };
+    DialogTemplateBuilder outer(false, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 10, 200, 120, "Outer");
+    outer.Item(0x80, "", "OK", IDOK, kManagedChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 90, 100, 50, 14)
+        .Item(0x80, "", "Cancel", IDCANCEL, kManagedChild | WS_TABSTOP, 145, 100, 50, 14);
+    DialogTemplateBuilder page(false, DS_CONTROL | WS_CHILD | WS_VISIBLE, 0, 5, 5, 190, 90, "");
+    page.Item(0x80, "", "Colour...", kPageButton, kManagedChild | WS_TABSTOP, 5, 5, 50, 14)
+        .Item(0x81, "", "", kPageEdit, kManagedChild | WS_TABSTOP | WS_BORDER, 60, 5, 60, 12);
+    TemplateInMemory outerMemory(outer.Bytes()), pageMemory(page.Bytes());
+    auto wearsFrame = [](HWND button) { return (GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; };
+    for (const Case& c : cases) {
+        win::testing::Driver driver;
+        std::vector<UINT> dialogHeard, pageHeard;
+        auto recorder = [](std::vector<UINT>& heard) {
+            return [&heard](HWND, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+                if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
+                    heard.push_back(LOWORD(wParam));
+                return message == WM_INITDIALOG;
+            };
+        };
+        ManagedProcedure outerProcedure, pageProcedure;
+        outerProcedure.handle = recorder(dialogHeard);
+        pageProcedure.handle = recorder(pageHeard);
+        HWND dialog = CreateDialogIndirectParamA(nullptr, outerMemory.As<DLGTEMPLATE>(), nullptr,
+                                                 ManagedProcedure::Dispatch, reinterpret_cast<LPARAM>(&outerProcedure));
+        ASSERT_TRUE(dialog);
+        HWND child = CreateDialogIndirectParamA(nullptr, pageMemory.As<DLGTEMPLATE>(), dialog,
+                                                ManagedProcedure::Dispatch, reinterpret_cast<LPARAM>(&pageProcedure));
+        ASSERT_TRUE(child);
+        // The default-button frame follows the focus over the whole: on the page's button while it
+        // has the focus, back on OK once another control of the page has it.
+        HWND ok = GetDlgItem(dialog, IDOK), pageButton = GetDlgItem(child, kPageButton);
+        SendMessageA(child, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pageButton), TRUE);
+        EXPECT_TRUE(wearsFrame(pageButton) && !wearsFrame(ok)) << c.what;
+        SendMessageA(child, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(child, kPageEdit)), TRUE);
+        EXPECT_TRUE(wearsFrame(ok) && !wearsFrame(pageButton)) << c.what;
+        SetFocus(GetDlgItem(child, c.focus));  // a click, which no dialog hears of
+        MSG key{GetFocus(), WM_KEYDOWN, static_cast<WPARAM>(c.key), 0, 0, {}};
+        EXPECT_TRUE(IsDialogMessageA(child, &key)) << c.what;
+        EXPECT_EQ(dialogHeard, c.dialogHeard) << c.what;
+        EXPECT_EQ(pageHeard, c.pageHeard) << c.what;
+        DestroyWindow(dialog);
+    }
+}
+
 // The dialog of the keyboard tests: a multi-line edit with ES_WANTRETURN, one without, a
 // single-line edit and a default button.
 enum { kWantReturn = 21, kMultiLine = 22, kSingleLine = 23 };

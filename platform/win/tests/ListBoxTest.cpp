@@ -18,6 +18,7 @@
 #include "win/WinGdiObjects.h"
 #include "win/WinMessage.h"
 #include "win/WinPath.h"
+#include "win/WinShapes.h"
 #include "win/WinVolume.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowValues.h"
@@ -268,6 +269,81 @@ TEST(ListBoxItems, AGrownListShowsNoSpacePastItsLastItem)
         // Nor can it be scrolled past that.
         SendMessageA(list, LB_SETTOPINDEX, last, 0);
         EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), c.topAfter) << c.what;
+        DestroyWindow(list);
+    }
+}
+
+// An owner-drawn list (of pictures, say) scrolled to its end ends at its last item: what the whole
+// items leave of the list's height goes above them, where the item before shows in part, rather
+// than blank below the last. Each way of reaching the end, for items of one height and of several;
+// checked on the pixels, the owner painting its items grey over the list's white.
+TEST(ListBoxItems, AnOwnerDrawnListScrolledToItsEndEndsAtItsLastItem)
+{
+    win::testing::Driver driver;
+    Measuring owner;
+    constexpr COLORREF kItemColour = RGB(128, 128, 128);
+    auto measure = owner.log.handler;
+    owner.log.handler = [measure](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_DRAWITEM)
+            return measure(window, message, wParam, lParam);
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        HBRUSH grey = CreateSolidBrush(kItemColour);
+        FillRect(item->hDC, &item->rcItem, grey);
+        DeleteObject(grey);
+        return TRUE;
+    };
+    enum class Way { SelectLast, Grow, ScrollWithTheArrow };
+    struct Case {
+        const char* what;
+        DWORD style;
+        std::vector<int> heights;  // of a fixed list: one, for all its items
+        Way way;
+    };
+    const std::vector<int> several{60, 45, 100, 30, 80, 100, 40};
+    const Case cases[] = {
+        {"one height, the last selected", LBS_OWNERDRAWFIXED, {100}, Way::SelectLast},
+        {"one height, grown", LBS_OWNERDRAWFIXED, {100}, Way::Grow},
+        {"one height, scrolled with the arrow", LBS_OWNERDRAWFIXED, {100}, Way::ScrollWithTheArrow},
+        {"several heights, the last selected", LBS_OWNERDRAWVARIABLE, several, Way::SelectLast},
+        {"several heights, grown", LBS_OWNERDRAWVARIABLE, several, Way::Grow},
+        {"several heights, scrolled with the arrow", LBS_OWNERDRAWVARIABLE, several, Way::ScrollWithTheArrow},
+    };
+    constexpr int kHeight = 295, kItems = 7;
+    SetWindowPos(owner.parent, nullptr, 0, 0, 300, kHeight + 100, SWP_NOMOVE | SWP_NOZORDER);  // room for the list
+    for (const Case& c : cases) {
+        HWND list = owner.List(c.style | WS_VSCROLL, c.way == Way::Grow ? 20 : kHeight);
+        if (c.style & LBS_OWNERDRAWFIXED)
+            SendMessageA(list, LB_SETITEMHEIGHT, 0, c.heights[0]);
+        for (int i = 0; i < kItems; ++i)
+            SendMessageA(list, LB_ADDSTRING, 0, c.heights[static_cast<size_t>(i) % c.heights.size()]);
+        switch (c.way) {
+        case Way::SelectLast: SendMessageA(list, LB_SETCURSEL, kItems - 1, 0); break;
+        case Way::Grow:
+            SendMessageA(list, LB_SETCURSEL, kItems - 1, 0);
+            SetWindowPos(list, nullptr, 0, 0, 150, kHeight, SWP_NOMOVE | SWP_NOZORDER);
+            break;
+        case Way::ScrollWithTheArrow:
+            for (int i = 0; i < kItems; ++i)
+                SendMessageA(list, WM_VSCROLL, SB_LINEDOWN, 0);
+            break;
+        }
+        RECT client{}, last{};
+        GetClientRect(list, &client);
+        ASSERT_EQ(client.bottom, kHeight) << c.what;
+        SendMessageA(list, LB_GETITEMRECT, kItems - 1, reinterpret_cast<LPARAM>(&last));
+        EXPECT_EQ(last.bottom, client.bottom) << c.what;
+        const win::Surface picture = driver.Capture(list);
+        int blank = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            blank += picture.Row(y)[client.right / 2] != kItemColour;
+        EXPECT_EQ(blank, 0) << c.what << ": rows with no item";
+        // A click where the item before shows selects it, scrolled whole into view.
+        const int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+        driver.Click(list, POINT{10, 2});
+        EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), top - 1) << c.what;
+        RECT chosen{};
+        SendMessageA(list, LB_GETITEMRECT, top - 1, reinterpret_cast<LPARAM>(&chosen));
+        EXPECT_EQ(chosen.top, 0) << c.what;
         DestroyWindow(list);
     }
 }

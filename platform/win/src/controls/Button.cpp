@@ -4,6 +4,7 @@
 // box toggles, an auto three-state box steps through its three states and an auto radio button
 // checks itself and unchecks the other radio buttons of its group (up to the next WS_GROUP) before
 // the parent hears BN_CLICKED.
+#include <algorithm>
 #include <vector>
 
 #include "ControlSupport.h"
@@ -166,13 +167,46 @@ void PaintPush(Window& w, HDC dc, ButtonState& state)
     }
 }
 
+// Where the text of a check box or radio button lies in `area`: measured (wrapped at the width of
+// `area` when multi-line), then placed as the style aligns it, vertically centred by default.
+RECT PlaceCheckText(Window& w, HDC dc, const RECT& area, UINT format)
+{
+    RECT text = area;
+    if (!w.text.empty()) {
+        HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
+        DrawTextA(dc, w.text.c_str(), static_cast<int>(w.text.size()), &text, format | DT_CALCRECT);
+        SelectObject(dc, oldFont);
+    } else {
+        text.right = text.left;
+        text.bottom = text.top;
+    }
+    const int width = text.right - text.left, height = text.bottom - text.top;
+    int left = area.left;
+    if (format & DT_CENTER)
+        left = (area.left + area.right - width) / 2;
+    else if (format & DT_RIGHT)
+        left = area.right - width;
+    int top = (area.top + area.bottom - height) / 2;
+    if ((w.style & BS_VCENTER) == BS_TOP)
+        top = area.top;
+    else if ((w.style & BS_VCENTER) == BS_BOTTOM)
+        top = area.bottom - height;
+    return RECT{left, top, left + width, top + height};
+}
+
 void PaintCheck(Window& w, HDC dc, ButtonState& state)
 {
     const RECT client = ClientArea(w);
     RECT r = client;
     FillRect(dc, &r, ControlColors(w, WM_CTLCOLORSTATIC, dc));
     const bool boxOnRight = (w.style & BS_LEFTTEXT) != 0;
-    const int top = (client.top + client.bottom - kCheckSize) / 2;
+    const RECT area = boxOnRight ? RECT{client.left, client.top, client.right - kCheckSize - 4, client.bottom}
+                                 : RECT{client.left + kCheckSize + 4, client.top, client.right, client.bottom};
+    // Drawing text does not centre lines that wrap: the text is placed here, and the box centred
+    // on its lines, however many there are.
+    const UINT format = HorizontalAlignment(w, DT_LEFT) | ((w.style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
+    const RECT text = PlaceCheckText(w, dc, area, format);
+    const int top = (text.top + text.bottom - kCheckSize) / 2;
     RECT box{boxOnRight ? client.right - kCheckSize : client.left, top, 0, top + kCheckSize};
     box.right = box.left + kCheckSize;
     const DWORD type = TypeOf(w);
@@ -186,19 +220,12 @@ void PaintCheck(Window& w, HDC dc, ButtonState& state)
     if (!IsEnabled(w))
         kind |= DFCS_INACTIVE;
     DrawFrameControl(dc, &box, DFC_BUTTON, kind);
-    RECT label = boxOnRight ? RECT{client.left, client.top, box.left - 4, client.bottom}
-                            : RECT{box.right + 4, client.top, client.right, client.bottom};
-    const UINT format = HorizontalAlignment(w, DT_LEFT) | DT_VCENTER |
-                        ((w.style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
-    DrawLabel(w, dc, label, format);
+    // Laid out again over the whole width, so that the lines wrap where they were measured.
+    DrawLabel(w, dc, RECT{area.left, text.top, area.right, text.bottom}, format);
     if (state.focused && !w.text.empty()) {
-        RECT extent = label;
-        HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
-        DrawTextA(dc, w.text.c_str(), static_cast<int>(w.text.size()), &extent, format | DT_CALCRECT);
-        SelectObject(dc, oldFont);
-        const int height = extent.bottom - extent.top;
-        RECT focus{extent.left - 1, (client.top + client.bottom - height) / 2 - 1, extent.right + 1,
-                   (client.top + client.bottom + height) / 2 + 1};
+        // Round the text, one pixel out, within the button.
+        const RECT focus{std::max(text.left - 1, client.left), std::max(text.top - 1, client.top),
+                         std::min(text.right + 1, client.right), std::min(text.bottom + 1, client.bottom)};
         DrawFocusRect(dc, &focus);
     }
 }

@@ -81,10 +81,40 @@ int VisibleCount(Window& w, ListState& state)
     return count;
 }
 
+// The largest top index: the first of the items that fill the client area down to the last one.
+// Counted from the end, so that a list scrolled near its end while it was small scrolls back when it
+// grows, and no space lies past the last item.
+int LastTop(Window& w, ListState& state)
+{
+    const int height = ClientArea(w).bottom;
+    const int count = static_cast<int>(state.items.size());
+    int top = count - 1, y = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        y += ListBoxItemHeight(w, state, i);
+        if (y > height)
+            break;
+        top = i;
+    }
+    return std::max(0, top);
+}
+
+// Pixels above the top item. An owner-drawn list (of pictures, say) scrolled to its end ends at its
+// last item: the room that the whole items leave goes above them, where the item before the top
+// one shows in part, rather than blank below the last. 0 elsewhere.
+int Lead(Window& w, ListState& state)
+{
+    if (!OwnerDrawn(w) || state.top <= 0 || state.top != LastTop(w, state))
+        return 0;
+    int used = 0;
+    for (int i = state.top; i < static_cast<int>(state.items.size()); ++i)
+        used += ListBoxItemHeight(w, state, i);
+    return std::max(0, static_cast<int>(ClientArea(w).bottom) - used);
+}
+
 RECT ListBoxItemRect(Window& w, ListState& state, int index)
 {
     const RECT client = ClientArea(w);
-    int y = 0;
+    int y = Lead(w, state);
     if (index >= state.top) {
         for (int i = state.top; i < index; ++i)
             y += ListBoxItemHeight(w, state, i);
@@ -101,7 +131,11 @@ int ItemAt(Window& w, ListState& state, POINT p, bool& outside)
     outside = true;
     if (count == 0)
         return -1;  // answered as 0xFFFF: no item is nearest
-    int y = 0;
+    int y = Lead(w, state);
+    if (p.y >= 0 && p.y < y) {  // the part shown of the item before the top one
+        outside = p.x < 0 || p.x >= ClientArea(w).right;
+        return state.top - 1;
+    }
     for (int i = state.top; i < count; ++i) {
         const int h = ListBoxItemHeight(w, state, i);
         if (p.y < y + h) {
@@ -124,23 +158,6 @@ void UpdateScrollBar(Window& w, ListState& state)
 }
 
 void ListBoxRedraw(Window& w) { InvalidateClient(w, nullptr, true, false); }
-
-// The largest top index: the first of the items that fill the client area down to the last one.
-// Counted from the end, so that a list scrolled near its end while it was small scrolls back when it
-// grows, and no space lies past the last item.
-int LastTop(Window& w, ListState& state)
-{
-    const int height = ClientArea(w).bottom;
-    const int count = static_cast<int>(state.items.size());
-    int top = count - 1, y = 0;
-    for (int i = count - 1; i >= 0; --i) {
-        y += ListBoxItemHeight(w, state, i);
-        if (y > height)
-            break;
-        top = i;
-    }
-    return std::max(0, top);
-}
 
 void SetTop(Window& w, ListState& state, int top)
 {
@@ -387,8 +404,12 @@ void ListBoxPaint(Window& w, ListState& state, HDC dc)
     SetBkMode(dc, TRANSPARENT);
     const int count = static_cast<int>(state.items.size());
     Window* owner = Owner(w, state);
-    for (int i = state.top; i < count; ++i) {
-        const RECT r = ListBoxItemRect(w, state, i);
+    const int lead = Lead(w, state);
+    const int first = lead > 0 ? state.top - 1 : state.top;
+    int y = lead > 0 ? lead - ListBoxItemHeight(w, state, first) : 0;
+    for (int i = first; i < count; ++i) {
+        const RECT r{0, y, client.right, y + ListBoxItemHeight(w, state, i)};
+        y = r.bottom;
         if (r.top >= client.bottom)
             break;
         const ListItem& item = state.items[static_cast<size_t>(i)];
@@ -689,7 +710,11 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
     case LB_GETHORIZONTALEXTENT: return 0;
     case LB_DIR: return AddDirectoryListing(w, state, static_cast<UINT>(wParam), reinterpret_cast<const char*>(lParam));
     case LB_ADDFILE: return LB_ERR;
-    case WM_SIZE: SetTop(w, state, state.top); return 0;
+    case WM_SIZE:
+        SetTop(w, state, state.top);
+        if (OwnerDrawn(w))  // the room above the top item changes with the height
+            ListBoxRedraw(w);
+        return 0;
     case WM_ENABLE: ListBoxRedraw(w); return 0;
     case WM_ERASEBKGND: return 1;  // painted with the colours of WM_CTLCOLORLISTBOX
     case WM_PAINT:

@@ -252,17 +252,26 @@ TVITEMA Describe(const TreeState& s, Id id)
     return item;
 }
 
+void TreeViewUpdateScrollBars(Window& w, TreeState& s);
+
 void TreeViewEnsureVisible(Window& w, TreeState& s, Id id)
 {
     // Expands the ancestors without asking, then scrolls.
     for (Id at = s.nodes.at(id).parent; at != 0; at = s.nodes.at(at).parent)
-        s.nodes.at(at).state |= TVIS_EXPANDED;
+        if (!(s.nodes.at(at).state & TVIS_EXPANDED)) {
+            s.nodes.at(at).state |= TVIS_EXPANDED;
+            s.contentWidth = -1;  // rows come into view
+        }
+    // The page is measured with the scroll bars that the rows call for: bars still to come (the
+    // tree not painted since rows came) would cover the item's row once they appear.
+    TreeViewUpdateScrollBars(w, s);
     const int row = RowOf(s, id);
     const int page = std::max(1, static_cast<int>(ClientArea(w).bottom) / TreeViewRowHeight(w, s));
     if (row < s.top)
         s.top = row;
     else if (row >= s.top + page)
         s.top = row - page + 1;
+    TreeViewUpdateScrollBars(w, s);
     InvalidateClient(w, nullptr, true, false);
 }
 
@@ -557,6 +566,12 @@ void TreeViewUpdateScrollBars(Window& w, TreeState& s)
     SCROLLINFO horizontal{sizeof horizontal, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, s.contentWidth - 1),
                           static_cast<UINT>(std::max<LONG>(after.right, 1)), s.left, 0};
     SetScrollInfo(w.handle, SB_HORZ, &horizontal, TRUE);
+    // A horizontal bar that came or went changes the rows a page holds.
+    const int height = ClientArea(w).bottom;
+    if (height != client.bottom) {
+        vertical.nPage = static_cast<UINT>(std::max(1, height / TreeViewRowHeight(w, s)));
+        SetScrollInfo(w.handle, SB_VERT, &vertical, TRUE);
+    }
 }
 
 // Ticks or unticks an item's check box (state image 2 or 1).

@@ -484,6 +484,27 @@ std::shared_ptr<DialogState> DialogStateOf(HWND dialog)
     return state;
 }
 
+namespace {
+
+// Gives the default-button look to `framed` alone among the push buttons of `parent` and of the
+// pages inside it.
+void FrameDefaultButton(HWND parent, HWND framed)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetWindowLongA(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+            FrameDefaultButton(child, framed);
+            continue;
+        }
+        const LRESULT childCode = SendMessageA(child, WM_GETDLGCODE, 0, 0);
+        if (child != framed && (childCode & DLGC_DEFPUSHBUTTON))
+            SendMessageA(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        else if (child == framed && (childCode & DLGC_UNDEFPUSHBUTTON))
+            SendMessageA(child, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    }
+}
+
+}  // namespace
+
 void SetDialogFocus(HWND dialog, HWND control)
 {
     const LRESULT code = SendMessageA(control, WM_GETDLGCODE, 0, 0);
@@ -493,17 +514,13 @@ void SetDialogFocus(HWND dialog, HWND control)
     if (!IsWindow(dialog) || GetFocus() != control)
         return;
     // The default-button frame follows the focus among push buttons and comes back to the
-    // dialog's default button when another kind of control has the focus.
+    // dialog's default button when another kind of control has the focus. A page's buttons take
+    // part with those of the dialog it lies in, whose keyboard they share.
+    dialog = KeyboardDialogOf(dialog);
     auto state = ExistingDialogState(dialog);
     const bool pushButton = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
     HWND framed = pushButton ? control : (state && state->defaultId ? GetDlgItem(dialog, state->defaultId) : nullptr);
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        const LRESULT childCode = SendMessageA(child, WM_GETDLGCODE, 0, 0);
-        if (child != framed && (childCode & DLGC_DEFPUSHBUTTON))
-            SendMessageA(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-        else if (child == framed && (childCode & DLGC_UNDEFPUSHBUTTON))
-            SendMessageA(child, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-    }
+    FrameDefaultButton(dialog, framed);
 }
 
 }  // namespace win::detail

@@ -54,10 +54,21 @@ void Command(HWND dialog, int id, HWND control)
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
 }
 
+// The dialog a control belongs to: the nearest at or above its parent, `dialog` itself or a page
+// inside it.
+HWND OwnDialogOf(HWND dialog, HWND control)
+{
+    for (HWND w = GetParent(control); w && w != dialog; w = GetParent(w))
+        if (ExistingDialogState(w))
+            return w;
+    return dialog;
+}
+
 void PressEnter(HWND dialog, HWND target, LRESULT code)
 {
     if (IsPushButton(code) && IsWindowEnabled(target)) {
-        Command(dialog, GetDlgCtrlID(target), target);
+        // A page's button presses itself in its page, whose handlers know it.
+        Command(OwnDialogOf(dialog, target), GetDlgCtrlID(target), target);
         return;
     }
     const LRESULT defaultId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
@@ -133,6 +144,18 @@ bool HandleAccessKey(HWND dialog, HWND from, unsigned key)
 }
 
 }  // namespace
+
+HWND KeyboardDialogOf(HWND dialog)
+{
+    for (;;) {
+        if ((StyleOf(dialog) & (WS_CHILD | DS_CONTROL)) != (WS_CHILD | DS_CONTROL))
+            return dialog;
+        HWND parent = GetParent(dialog);
+        if (!parent || !ExistingDialogState(parent))
+            return dialog;
+        dialog = parent;
+    }
+}
 
 }  // namespace win::detail
 
@@ -214,6 +237,7 @@ BOOL IsDialogMessageA(HWND dialog, MSG* message)
         return FALSE;
     if (CallMsgFilterA(message, MSGF_DIALOGBOX))
         return TRUE;
+    dialog = KeyboardDialogOf(dialog);
     const HWND target = message->hwnd;
     switch (message->message) {
     case WM_KEYDOWN: {
