@@ -182,6 +182,25 @@ TEST_F(DesktopThumbnailer, RefusesFilesItCannotShowAndWritesNothing)
     EXPECT_FALSE(fs::exists(output));
 }
 
+TEST_F(DesktopThumbnailer, SaysWhyWhatIsNoFileGetsNoThumbnail)
+{
+    const std::string pipe = Work() + "/pipe.hvo", folder = Work() + "/folder.hvp";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directories(folder);
+    const std::pair<std::string, std::string> cases[] = {
+        {pipe, "a named pipe, not a file"},
+        {folder, "a folder, not a file"},
+        {Work() + "/missing.hvo", "no such file"},
+    };
+    const std::string output = Work() + "/out.png";
+    for (const auto& [input, reason] : cases) {
+        const auto run = Run("-s 128 " + ShellQuoted(input) + " " + ShellQuoted(output));
+        EXPECT_EQ(run.status, 1) << input;
+        EXPECT_EQ(run.output, "hvshlext-thumbnailer: " + input + ": " + reason + "\n");
+        EXPECT_FALSE(fs::exists(output)) << input;
+    }
+}
+
 TEST_F(DesktopThumbnailer, WritesWholeIntoTheFileTheServiceHoldsOpen)
 {
     // A name that addresses escape, with a blank, a '#' and letters outside ASCII.
