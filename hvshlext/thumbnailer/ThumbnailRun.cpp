@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "com/CComPtr.h"
@@ -19,10 +18,10 @@
 #include "shell/ShellExtensions.h"
 #include "win/FileUriList.h"
 #include "win/PngWriter.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinModule.h"
 #include "win/WinPath.h"
+#include "win/WinRegistry.h"
 
 namespace thumbnailer {
 
@@ -183,19 +182,18 @@ bool MakeThumbnail(const std::string& inputPath, const std::string& outputPath, 
         return false;
     }
 
-    // Declared before the session, so that the private registry outlives the server's use of it.
-    std::unique_ptr<win::TemporaryFolder> privateRegistry;
     ServerSession session;
     if (!session.Loaded()) {
         error = "the shell extension HvShlExt.dll (libHvShlExt.so) is not beside the program";
         return false;
     }
     if (!shell::FindHandler(windowsPath, shell::HandlerService::Thumbnail)) {
-        privateRegistry = std::make_unique<win::TemporaryFolder>();
-        setenv("HALVO_CONFIG_DIR", privateRegistry->PosixPath().c_str(), 1);
+        // Registered for this run only, in memory: nothing is written, so nothing is left behind
+        // however the run ends, and the user's settings stay in force.
+        win::KeepRegistryInMemory();
         const HRESULT registered = session.Register();
         if (FAILED(registered)) {
-            error = "registering the shell extension in a private registry failed, " + Hex(registered);
+            error = "registering the shell extension for this run failed, " + Hex(registered);
             return false;
         }
     }
