@@ -35,19 +35,6 @@ std::string Hex(HRESULT result)
     return text;
 }
 
-bool SaveIcon(HICON icon, const std::string& pngPath)
-{
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info))
-        return false;
-    const bool saved = win::SaveBitmapPng(info.hbmColor ? info.hbmColor : info.hbmMask, pngPath);
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    return saved;
-}
-
 bool SaveWindow(HWND window, const std::string& pngPath)
 {
     UpdateWindow(window);
@@ -226,7 +213,8 @@ HRESULT ShellHost::Icons(const std::string& windowsPath, const std::string& larg
     HICON small = nullptr;
     constexpr UINT kSizes = (16u << 16) | 32u;  // small in the high word, large in the low one
     result = Report("Extract", icon->Extract(file, static_cast<UINT>(index), &large, &small, kSizes));
-    if (result == S_OK && ((large && !SaveIcon(large, largePng)) || (small && !SaveIcon(small, smallPng))))
+    if (result == S_OK &&
+        ((large && !win::SaveIconPng(large, largePng)) || (small && !win::SaveIconPng(small, smallPng))))
         result = Report("writing the icons", E_FAIL);
     if (large)
         DestroyIcon(large);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -86,6 +87,43 @@ TEST_F(ShellHostRun, RegisteredFolderCommandOpensTheFolderBesideTheFileInEitherF
     }
     EXPECT_NE(report.str().find("DllRegisterServer 0x00000000\n"), std::string::npos) << report.str();
     EXPECT_NE(report.str().find("DllCanUnloadNow 0x00000000\n"), std::string::npos) << report.str();
+}
+
+// The icon a handler shows for a file it cannot read is its class's fixed one; written out, the
+// picture keeps the icon's transparency, as ImageMagick reads it from the icon file itself.
+TEST_F(ShellHostRun, IconsAreWrittenWithTheirMaskAsTransparency)
+{
+    const char* source = std::getenv("SUITE_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    struct Case {
+        const char* file;
+        const char* picture;  // the 32 x 32 picture of the handler's icon with the most colours
+    };
+    const Case cases[] = {
+        {"damaged.hvo", "object.ico[3]"},
+        {"damaged.hvp", "project.ico[0]"},
+        {"damaged.wds", "scene.ico[0]"},
+    };
+    // The alpha channel, and the colours as they show over grey.
+    const auto seen = [](const std::string& picture) {
+        const std::string quoted = test_support::ShellQuoted(picture);
+        return test_support::RunTool("convert " + quoted + " -alpha extract -depth 8 gray:-") +
+               test_support::RunTool("convert " + quoted + " -background '#808080' -flatten -depth 8 rgb:-");
+    };
+    std::ostringstream report;
+    shell_host::ShellHost host(report);
+    ASSERT_TRUE(host.Load());
+    ASSERT_EQ(host.Register(), S_OK);
+    for (const Case& c : cases) {
+        test_support::WriteWholeFile(m_files.Posix(c.file), "not a file of the suite");
+        const std::string large = m_files.Posix("large.png"), small = m_files.Posix("small.png");
+        ASSERT_EQ(host.Icons(m_files.Windows(c.file), large, small), S_OK) << report.str();
+        const std::string expected = seen(std::string(source) + "/hvshlext/resources/" + c.picture);
+        ASSERT_EQ(expected.size(), 32u * 32u * 4u);
+        EXPECT_TRUE(seen(large) == expected) << c.file;
+        EXPECT_TRUE(seen(small) == expected) << c.file << ": the small icon is the fixed one too";
+    }
+    EXPECT_EQ(host.CheckUnload(), S_OK);
 }
 
 TEST_F(ShellHostRun, ProgramRegistersDumpsFindsAndUnregisters)
