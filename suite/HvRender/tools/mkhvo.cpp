@@ -2,10 +2,10 @@
 //
 //   mkhvo box <file> [--size X Y Z] [options]
 //   mkhvo quad <file> --texture NAME [options]
-// options: --name TEXT, --thumbnail (a picture in the file), --texts "maker|order|price|description"
-// (chunk 1001), --lmo (the "LMO" signature). The file is a POSIX path, replaced atomically. Names
-// and texts are stored in Windows-1252, as the programs that read object files take them; a
-// character that code page lacks is refused.
+// options: --name TEXT, --thumbnail (a picture of the object seen from the side and from above),
+// --texts "maker|order|price|description" (chunk 1001), --lmo (the "LMO" signature). The file is
+// a POSIX path, replaced atomically. Names and texts are stored in Windows-1252, as the programs
+// that read object files take them; a character that code page lacks is refused.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     }
     content.lmo = lmo;
     if (thumbnail)
-        content.thumbnail = hvrender::SampleThumbnail(kind == "box" ? 0x4080C0 : 0xC08040);
+        content.thumbnail = hvrender::ObjectThumbnail(content, kind == "box" ? 0x4080C0 : 0xC08040);
     if (haveTexts)
         hvrender::SetArticleTexts(content, windowsTexts);
     if (!hvrender::WriteObjectFile(path, content)) {
