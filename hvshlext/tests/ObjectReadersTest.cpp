@@ -362,4 +362,22 @@ TEST_F(ObjectReaders, EveryReaderRefusesPipesSocketsAndFoldersAtOnce)
     }
 }
 
+// The sample folder a person opens in a file manager: its objects' pages show real sizes and counts.
+TEST_F(ObjectReaders, SampleObjectsHaveTheirExtentsAndCounts)
+{
+    int objects = 0;
+    for (const shell_fixtures::SampleFile& sample : shell_fixtures::SampleFiles()) {
+        ObjectRecord object;
+        if (sample.damaged || !HvShlExtReadObjectInfo(Write(sample.name, sample.bytes).c_str(), &object.info))
+            continue;
+        ++objects;
+        EXPECT_GT(object.info.width, 0) << sample.name;
+        EXPECT_GT(object.info.height, 0) << sample.name;
+        EXPECT_GT(object.info.depth, 0) << sample.name;
+        EXPECT_GT(object.info.points, 0) << sample.name;
+        EXPECT_GT(object.info.surfaces, 0) << sample.name;
+    }
+    EXPECT_EQ(objects, 5) << "three objects and two compressed ones";
+}
+
 }  // namespace
