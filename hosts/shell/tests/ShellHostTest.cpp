@@ -13,6 +13,7 @@
 #include "win/WinModule.h"
 #include "win/WinShell.h"
 #include "win/testing/OwnSettings.h"
+#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -87,6 +88,34 @@ TEST_F(ShellHostRun, RegisteredFolderCommandOpensTheFolderBesideTheFileInEitherF
     }
     EXPECT_NE(report.str().find("DllRegisterServer 0x00000000\n"), std::string::npos) << report.str();
     EXPECT_NE(report.str().find("DllCanUnloadNow 0x00000000\n"), std::string::npos) << report.str();
+}
+
+// The sheet a file manager shows the pages in, in the person's language: titled after the file,
+// with OK, Cancel and Apply.
+TEST_F(ShellHostRun, PagesShowTheFileManagersSheetInThePersonsLanguage)
+{
+    std::string object(256, '\0');
+    object.replace(1, 3, "HVO");
+    test_support::WriteWholeFile(m_files.Posix("chaise.hvo"), object);
+    const std::pair<const char*, const char*> languages[] = {
+        {"fr_FR.UTF-8", "sheet \"Propri\u00E9t\u00E9s de chaise.hvo\": [OK] [Annuler] [Appliquer]\n"},
+        {"C", "sheet \"chaise.hvo Properties\": [OK] [Cancel] [Apply]\n"},
+    };
+    for (const auto& [language, sheet] : languages) {
+        win::testing::ScopedEnvironment environment;
+        environment.Set("LC_ALL", language);
+        std::ostringstream report;
+        {
+            shell_host::ShellHost host(report);
+            ASSERT_TRUE(host.Load());
+            ASSERT_EQ(host.Register(), S_OK);
+            int count = 0;
+            EXPECT_EQ(host.Pages(m_files.Windows("chaise.hvo"), m_files.Posix("sheet.png"), count), S_OK) << report.str();
+            EXPECT_EQ(count, 1);
+            EXPECT_EQ(host.CheckUnload(), S_OK);
+        }
+        EXPECT_NE(report.str().find(sheet), std::string::npos) << report.str();
+    }
 }
 
 // The icon a handler shows for a file it cannot read is its class's fixed one; written out, the
