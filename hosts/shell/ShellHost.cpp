@@ -108,6 +108,17 @@ std::string ShownText(HWND window)
     return shown;
 }
 
+// What a Windows error code says, for the few the shell's requests give.
+std::string ErrorText(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND: return "what it opens does not exist";
+    case ERROR_PATH_NOT_FOUND: return "the path to what it opens does not exist";
+    case ERROR_NO_ASSOCIATION: return "no program opens it";
+    default: return "error " + std::to_string(error);
+    }
+}
+
 HKEY RootNamed(const std::string& root)
 {
     if (root == "HKCR" || root == "HKEY_CLASSES_ROOT")
@@ -357,15 +368,20 @@ bool ShellHost::OpenDescribedFolder(const std::string& dirPath)
     HMODULE module = LoadLibraryA(command->module.c_str());
     using Entry = void (*)(HWND, HINSTANCE, LPSTR, int);
     const auto entry = module ? reinterpret_cast<Entry>(GetProcAddress(module, command->entry.c_str())) : nullptr;
+    // The entry reports nothing itself; the shell request it ends with leaves its outcome as the
+    // last error.
+    DWORD error = ERROR_SUCCESS;
     if (entry) {
         std::string arguments = command->arguments;
+        SetLastError(ERROR_SUCCESS);
         entry(nullptr, module, arguments.data(), kShowNormal);
+        error = GetLastError();
     }
     m_report << "rundll32 " << command->module << "," << command->entry << " " << command->arguments << " "
-             << (entry ? "ran" : "has no such entry") << "\n";
+             << (!entry ? "has no such entry" : error == ERROR_SUCCESS ? "ran" : "failed: " + ErrorText(error)) << "\n";
     if (module)
         FreeLibrary(module);
-    return entry != nullptr;
+    return entry != nullptr && error == ERROR_SUCCESS;
 }
 
 int RunShellHost(const std::vector<std::string>& arguments, std::ostream& out,

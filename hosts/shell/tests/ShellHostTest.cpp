@@ -83,11 +83,23 @@ TEST_F(ShellHostRun, RegisteredFolderCommandOpensTheFolderBesideTheFileInEitherF
             EXPECT_EQ(request.file, "explorer.exe");
             EXPECT_EQ(request.target, m_files.PosixPath() + "/My Plans/Kitchen");
         }
+        // A .dir file without its folder: nothing to open, and the run says so.
+        EXPECT_FALSE(host.OpenDescribedFolder(m_files.Windows("My Plans\\Garage.dir")));
+        EXPECT_EQ(recorder.requests.size(), 2u);
         EXPECT_EQ(host.Unregister(), S_OK);
         EXPECT_EQ(host.CheckUnload(), S_OK);
     }
     EXPECT_NE(report.str().find("DllRegisterServer 0x00000000\n"), std::string::npos) << report.str();
     EXPECT_NE(report.str().find("DllCanUnloadNow 0x00000000\n"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("Garage.dir failed: what it opens does not exist\n"), std::string::npos)
+        << report.str();
+
+    const std::string environment = "HALVO_CONFIG_DIR='" + m_settings.Folder().PosixPath() + "' ";
+    const auto run = test_support::RunCommand(environment + SHELL_HOST_PROGRAM + " register >/dev/null && " +
+                                              environment + SHELL_HOST_PROGRAM + " open '" + m_files.PosixPath() +
+                                              "/My Plans/Garage.dir'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("failed: what it opens does not exist\n"), std::string::npos) << run.output;
 }
 
 // The sheet a file manager shows the pages in, in the person's language: titled after the file,

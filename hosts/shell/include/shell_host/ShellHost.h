@@ -57,7 +57,8 @@ public:
     // Runs that sheet until the person closes it; the report says how ("PropertySheet 1" after
     // OK, 0 after Cancel).
     HRESULT ShowPages(const std::string& windowsPath, int& count);
-    // Runs the registered open command of .dir files with the file in place of %1.
+    // Runs the registered open command of .dir files with the file in place of %1; false, saying
+    // why in the report, when the folder was not opened.
     bool OpenDescribedFolder(const std::string& dirPath);
     // DllCanUnloadNow once everything is released: S_OK when nothing holds the library.
     HRESULT CheckUnload();
