@@ -36,7 +36,7 @@ int HvShlExtReadDir(const char* path, HvFolderInfo* info)
     if (!hvshlext::HasExtension(path, ".dir"))
         return 0;
 
-    const win::UniqueFile file(win::OpenStdioFile(path, "rb"));
+    const win::UniqueFile file(hvshlext::OpenRegularFile(path));
     if (!file)
         return 0;
     unsigned char header[kBmpFileHeaderBytes];

@@ -59,7 +59,7 @@ int HvShlExtReadHvoHeader(const char* path, HvObjectInfo* info)
 {
     if (!RecordIsRight(path, info))
         return 0;
-    const win::UniqueFile file(win::OpenStdioFile(path, "rb"));
+    const win::UniqueFile file(hvshlext::OpenRegularFile(path));
     if (!file)
         return 0;
     unsigned char header[kHvoHeaderBytes];

@@ -59,6 +59,7 @@ HBITMAP HvShlExtDibToBitmap(const void* image, size_t bytes)
 
     int64_t width = 0;
     int64_t height = 0;
+    bool topDown = false;  // rows stored from the top: a negative height in the 40-byte header
     uint16_t planes = 0;
     uint16_t bitCount = 0;
     uint32_t colours = 0;
@@ -77,6 +78,9 @@ HBITMAP HvShlExtDibToBitmap(const void* image, size_t bytes)
             return nullptr;
         width = static_cast<int32_t>(w);
         height = static_cast<int32_t>(h);
+        topDown = height < 0;
+        if (topDown)
+            height = -height;
     } else if (headerBytes == kCoreHeaderBytes) {
         uint16_t w = 0, h = 0;
         if (!bmp.Holds(kFileHeaderBytes, kCoreHeaderBytes))
@@ -115,7 +119,7 @@ HBITMAP HvShlExtDibToBitmap(const void* image, size_t bytes)
     auto* info = reinterpret_cast<BITMAPINFO*>(header.data());
     info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info->bmiHeader.biWidth = static_cast<LONG>(width);
-    info->bmiHeader.biHeight = static_cast<LONG>(height);
+    info->bmiHeader.biHeight = static_cast<LONG>(topDown ? -height : height);
     info->bmiHeader.biPlanes = 1;
     info->bmiHeader.biBitCount = bitCount;
     info->bmiHeader.biCompression = BI_RGB;

@@ -1,6 +1,7 @@
 #include "shell_host/ShellHost.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "com/CComPtr.h"
 #include "com/ComRuntime.h"
@@ -35,19 +36,6 @@ std::string Hex(HRESULT result)
     return text;
 }
 
-bool SaveIcon(HICON icon, const std::string& pngPath)
-{
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info))
-        return false;
-    const bool saved = win::SaveBitmapPng(info.hbmColor ? info.hbmColor : info.hbmMask, pngPath);
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    return saved;
-}
-
 bool SaveWindow(HWND window, const std::string& pngPath)
 {
     UpdateWindow(window);
@@ -72,6 +60,63 @@ BOOL AddPage(HPROPSHEETPAGE page, LPARAM pages)
 {
     reinterpret_cast<std::vector<HPROPSHEETPAGE>*>(pages)->push_back(page);
     return TRUE;
+}
+
+// Binds the file's property-sheet handler and collects the pages it adds; `report` hears each call
+// and its result.
+HRESULT CollectPages(const std::string& windowsPath, std::vector<HPROPSHEETPAGE>& pages,
+                     const std::function<HRESULT(const std::string&, HRESULT)>& report)
+{
+    CComPtr<IShellPropSheetExt> sheet;
+    const HRESULT result = report("bind", shell::BindHandler(windowsPath, shell::HandlerService::PropertySheet,
+                                                             IID_IShellPropSheetExt, reinterpret_cast<void**>(&sheet)));
+    if (FAILED(result))
+        return result;
+    return report("AddPages", sheet->AddPages(AddPage, reinterpret_cast<LPARAM>(&pages)));
+}
+
+// The sheet a file manager shows a file's pages in: titled after the file in the user's language
+// ("Propriétés de chaise.hvo"), with OK, Cancel and Apply. `name` is the file's and must outlive
+// the header.
+PROPSHEETHEADERA FileSheet(std::vector<HPROPSHEETPAGE>& pages, const std::string& name, DWORD flags)
+{
+    PROPSHEETHEADERA header{};
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_PROPTITLE | flags;
+    header.pszCaption = name.c_str();
+    header.nPages = static_cast<UINT>(pages.size());
+    header.phpage = pages.data();
+    return header;
+}
+
+// The file's own name, the last part of its path.
+std::string FileName(const std::string& windowsPath)
+{
+    const size_t separator = windowsPath.find_last_of("\\/");
+    return separator == std::string::npos ? windowsPath : windowsPath.substr(separator + 1);
+}
+
+// A window's text without its mnemonic marks.
+std::string ShownText(HWND window)
+{
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    std::string shown;
+    for (const char* c = text; *c; ++c)
+        if (*c != '&' || c[1] == '&')
+            shown += *c == '&' ? *++c : *c;
+    return shown;
+}
+
+// What a Windows error code says, for the few the shell's requests give.
+std::string ErrorText(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND: return "what it opens does not exist";
+    case ERROR_PATH_NOT_FOUND: return "the path to what it opens does not exist";
+    case ERROR_NO_ASSOCIATION: return "no program opens it";
+    default: return "error " + std::to_string(error);
+    }
 }
 
 HKEY RootNamed(const std::string& root)
@@ -226,7 +271,8 @@ HRESULT ShellHost::Icons(const std::string& windowsPath, const std::string& larg
     HICON small = nullptr;
     constexpr UINT kSizes = (16u << 16) | 32u;  // small in the high word, large in the low one
     result = Report("Extract", icon->Extract(file, static_cast<UINT>(index), &large, &small, kSizes));
-    if (result == S_OK && ((large && !SaveIcon(large, largePng)) || (small && !SaveIcon(small, smallPng))))
+    if (result == S_OK &&
+        ((large && !win::SaveIconPng(large, largePng)) || (small && !win::SaveIconPng(small, smallPng))))
         result = Report("writing the icons", E_FAIL);
     if (large)
         DestroyIcon(large);
@@ -252,14 +298,10 @@ HRESULT ShellHost::Tip(const std::string& windowsPath, std::string& tip)
 
 HRESULT ShellHost::Pages(const std::string& windowsPath, const std::string& pngPath, int& count)
 {
-    count = 0;
-    CComPtr<IShellPropSheetExt> sheet;
-    HRESULT result = Report("bind", shell::BindHandler(windowsPath, shell::HandlerService::PropertySheet,
-                                                       IID_IShellPropSheetExt, reinterpret_cast<void**>(&sheet)));
-    if (FAILED(result))
-        return result;
     std::vector<HPROPSHEETPAGE> pages;
-    result = Report("AddPages", sheet->AddPages(AddPage, reinterpret_cast<LPARAM>(&pages)));
+    HRESULT result = CollectPages(windowsPath, pages, [this](const std::string& what, HRESULT made) {
+        return Report(what, made);
+    });
     count = static_cast<int>(pages.size());
     if (pages.empty())
         return result;
@@ -268,21 +310,39 @@ HRESULT ShellHost::Pages(const std::string& windowsPath, const std::string& pngP
             DestroyPropertySheetPage(page);
         return result;
     }
-    PROPSHEETHEADERA header{};
-    header.dwSize = sizeof header;
-    header.dwFlags = PSH_MODELESS | PSH_NOAPPLYNOW;
-    header.pszCaption = "Propri\xC3\xA9t\xC3\xA9s";
-    header.nPages = static_cast<UINT>(pages.size());
-    header.phpage = pages.data();
     // The sheet takes the pages over, and they go with it.
+    const std::string name = FileName(windowsPath);
+    const PROPSHEETHEADERA header = FileSheet(pages, name, PSH_MODELESS);
     const INT_PTR made = PropertySheetA(&header);
     if (made <= 0)
         return Report("PropertySheet", E_FAIL);
     HWND window = reinterpret_cast<HWND>(made);
+    m_report << "sheet \"" << ShownText(window) << "\":";
+    for (const int button : {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP})
+        if (HWND shown = GetDlgItem(window, button); shown && IsWindowVisible(shown))
+            m_report << " [" << ShownText(shown) << "]";
+    m_report << "\n";
     if (!SaveWindow(window, pngPath))
         result = Report("writing " + pngPath, E_FAIL);
     DestroyWindow(window);
     return result;
+}
+
+HRESULT ShellHost::ShowPages(const std::string& windowsPath, int& count)
+{
+    std::vector<HPROPSHEETPAGE> pages;
+    const HRESULT result = CollectPages(windowsPath, pages, [this](const std::string& what, HRESULT made) {
+        return Report(what, made);
+    });
+    count = static_cast<int>(pages.size());
+    if (pages.empty())
+        return result;
+    const std::string name = FileName(windowsPath);
+    const PROPSHEETHEADERA header = FileSheet(pages, name, 0);
+    // 1 after OK, 0 after Cancel or the window's close box.
+    const INT_PTR ended = PropertySheetA(&header);
+    m_report << "PropertySheet " << ended << "\n";
+    return ended < 0 ? E_FAIL : result;
 }
 
 bool ShellHost::OpenDescribedFolder(const std::string& dirPath)
@@ -308,18 +368,24 @@ bool ShellHost::OpenDescribedFolder(const std::string& dirPath)
     HMODULE module = LoadLibraryA(command->module.c_str());
     using Entry = void (*)(HWND, HINSTANCE, LPSTR, int);
     const auto entry = module ? reinterpret_cast<Entry>(GetProcAddress(module, command->entry.c_str())) : nullptr;
+    // The entry reports nothing itself; the shell request it ends with leaves its outcome as the
+    // last error.
+    DWORD error = ERROR_SUCCESS;
     if (entry) {
         std::string arguments = command->arguments;
+        SetLastError(ERROR_SUCCESS);
         entry(nullptr, module, arguments.data(), kShowNormal);
+        error = GetLastError();
     }
     m_report << "rundll32 " << command->module << "," << command->entry << " " << command->arguments << " "
-             << (entry ? "ran" : "has no such entry") << "\n";
+             << (!entry ? "has no such entry" : error == ERROR_SUCCESS ? "ran" : "failed: " + ErrorText(error)) << "\n";
     if (module)
         FreeLibrary(module);
-    return entry != nullptr;
+    return entry != nullptr && error == ERROR_SUCCESS;
 }
 
-int RunShellHost(const std::vector<std::string>& arguments, std::ostream& out)
+int RunShellHost(const std::vector<std::string>& arguments, std::ostream& out,
+                 const std::function<bool(std::ostream&)>& openDisplay)
 {
     const std::string command = arguments.empty() ? "" : arguments[0];
     const size_t given = arguments.size() - (arguments.empty() ? 0 : 1);
@@ -349,6 +415,8 @@ int RunShellHost(const std::vector<std::string>& arguments, std::ostream& out)
     for (size_t i = 1; i < paths.size(); ++i)
         if (!paths[i].empty() && paths[i].front() == '/')
             paths[i] = win::ToWindowsPath(paths[i]);
+    // The sheet of `pages` without a picture is shown to the person, on the display they have.
+    const bool onDisplay = command == "pages" && given == 1 && openDisplay && openDisplay(out);
     bool ok = true;
     {
         ShellHost host(out);
@@ -373,7 +441,13 @@ int RunShellHost(const std::vector<std::string>& arguments, std::ostream& out)
                 out << tip << "\n";
         } else if (command == "pages") {
             int count = 0;
-            ok = SUCCEEDED(host.Pages(paths[1], given > 1 ? arguments[2] : "", count));
+            if (!onDisplay) {
+                ok = SUCCEEDED(host.Pages(paths[1], given > 1 ? arguments[2] : "", count));
+                if (given == 1)
+                    out << "no display to show the sheet on\n";
+            } else {
+                ok = SUCCEEDED(host.ShowPages(paths[1], count));
+            }
             out << count << " pages\n";
         } else if (command == "open") {
             ok = host.OpenDescribedFolder(paths[1]);

@@ -1,15 +1,41 @@
 #include "detail/ReaderSupport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstring>
 #include <string>
 
 #include "hvshlext/HvShlExtInfo.h"
 #include "win/HandleTable.h"
-#include "win/WinFile.h"
+#include "win/WinPath.h"
 #include "win/WinText.h"
 
 namespace hvshlext {
+
+win::UniqueFile OpenRegularFile(const char* path)
+{
+    std::string posix;
+    if (!path || !win::ToPosixPath(path, posix))
+        return nullptr;
+    const int descriptor = open(posix.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat info;
+    const int flags = fcntl(descriptor, F_GETFL);
+    // Reads of a regular file wait for the disk again, as the readers expect.
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return nullptr;
+    }
+    win::UniqueFile file(fdopen(descriptor, "rb"));
+    if (!file)
+        close(descriptor);
+    return file;
+}
 
 MappedFile::~MappedFile()
 {
@@ -23,6 +49,10 @@ MappedFile::~MappedFile()
 
 bool MappedFile::Open(const char* path)
 {
+    // Checked on a file of its own first: opening a pipe for the mapping would wait for a writer.
+    // Only a name replaced by a pipe between the two opens could still hold the reader.
+    if (!OpenRegularFile(path))
+        return false;
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;

@@ -8,9 +8,15 @@
 #include <string_view>
 
 #include "detail/ByteCursor.h"
+#include "win/WinFile.h"
 #include "win/WinTypes.h"
 
 namespace hvshlext {
+
+// A reader's file opened for reading, only when it is a regular file: a named pipe, a socket, a
+// device or a folder is refused at once. The name is opened without waiting and the type checked
+// on what was opened, so that a pipe that nobody writes to cannot hold the reader.
+win::UniqueFile OpenRegularFile(const char* path);
 
 // A whole file mapped read-only (CreateFileMapping and MapViewOfFile), unmapped and closed on
 // every way out.
@@ -21,7 +27,8 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // False when the file cannot be opened for reading or mapped (an empty file cannot).
+    // False when the file is no regular file or cannot be opened for reading or mapped (an empty
+    // file cannot).
     bool Open(const char* path);
     ByteView View() const { return m_view; }
 

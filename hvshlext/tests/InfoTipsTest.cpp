@@ -11,6 +11,7 @@
 #include "hvshlext/HvShlExtText.h"
 #include "hvshlext/InfoTips.h"
 #include "shell/FileManager.h"
+#include "testsupport/RunTool.h"
 #include "win/testing/GlobalLocale.h"
 
 namespace {
@@ -167,6 +168,17 @@ TEST_F(InfoTipHandlers, EachFamilyShowsItsText)
               "Cuisine");
     TipOf(files.Windows("missing.hvo"), E_FAIL);
     TipOf(Write("damaged.hvp", "Halvo - Projekt"), E_FAIL);
+}
+
+// Objects as the suite's tool makes them from a person's command line, read back as the file
+// manager shows them.
+TEST_F(InfoTipHandlers, AnAccentedNameGivenToMkhvoShowsAsTyped)
+{
+    const std::string object = files.Posix("chaise.hvo");
+    const test_support::CommandRun made = test_support::RunCommand(
+        std::string(SUITE_MKHVO) + " box " + test_support::ShellQuoted(object) + " --name 'Chaise \u00E9t\u00E9' 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_EQ(TipOf(files.Windows("chaise.hvo")), "Chaise \u00E9t\u00E9");
 }
 
 TEST_F(InfoTipHandlers, ProjectSummaryEndsWithTheFilesSizeAndIsCutAt1024Units)

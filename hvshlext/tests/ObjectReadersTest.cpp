@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <future>
 #include <string>
 
 #include "BitmapPixels.h"
@@ -294,6 +303,81 @@ TEST_F(ObjectReaders, CutFilesGiveNothingOrTheWholeFilesItems)
                 EXPECT_EQ(cut.info.points, whole.info.points) << name << " cut at " << length;
         });
     }
+}
+
+// A socket bound at `path`; false when none can be made there.
+bool MakeSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = socket >= 0 && bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (socket >= 0)
+        close(socket);  // the name stays
+    return bound;
+}
+
+TEST_F(ObjectReaders, EveryReaderRefusesPipesSocketsAndFoldersAtOnce)
+{
+    // Each reader by the extension that picks it.
+    const auto read = [](const std::string& path) {
+        if (path.ends_with(".hvp") || path.ends_with(".wds")) {
+            HvProjectInfo project{};
+            project.size = sizeof project;
+            project.flags = kHvProjectPicture1 | kHvProjectPicture2 | kHvProjectText | kHvProjectData;
+            const int read = HvShlExtReadProjectInfo(path.c_str(), &project);
+            HvShlExtFreeProjectInfo(&project);
+            return read;
+        }
+        if (path.ends_with(".dir")) {
+            HvFolderInfo folder{};
+            folder.size = sizeof folder;
+            folder.flags = kHvFolderPicture | kHvFolderText;
+            const int read = HvShlExtReadDir(path.c_str(), &folder);
+            HvShlExtFreeFolderInfo(&folder);
+            return read;
+        }
+        ObjectRecord object;
+        return HvShlExtReadObjectInfo(path.c_str(), &object.info);
+    };
+    for (const char* kind : {"pipe", "socket", "folder"}) {
+        for (const char* extension : {".hvo", ".lmo", ".q3d", ".hvp", ".wds", ".dir"}) {
+            const std::string name = std::string(kind) + extension;
+            const std::string posix = Posix(name);
+            const bool made = kind == std::string("pipe")     ? mkfifo(posix.c_str(), 0600) == 0
+                              : kind == std::string("socket") ? MakeSocket(posix)
+                                                              : std::filesystem::create_directory(posix);
+            ASSERT_TRUE(made) << name;
+            auto reading = std::async(std::launch::async, read, m_folder.Windows(name));
+            if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+                ADD_FAILURE() << name << ": the reader waits for a writer";
+                // A writer that comes and goes lets the reader go on to the end of the pipe.
+                close(open(posix.c_str(), O_WRONLY | O_NONBLOCK));
+            }
+            EXPECT_EQ(reading.get(), 0) << name;
+        }
+    }
+}
+
+// The sample folder a person opens in a file manager: its objects' pages show real sizes and counts.
+TEST_F(ObjectReaders, SampleObjectsHaveTheirExtentsAndCounts)
+{
+    int objects = 0;
+    for (const shell_fixtures::SampleFile& sample : shell_fixtures::SampleFiles()) {
+        ObjectRecord object;
+        if (sample.damaged || !HvShlExtReadObjectInfo(Write(sample.name, sample.bytes).c_str(), &object.info))
+            continue;
+        ++objects;
+        EXPECT_GT(object.info.width, 0) << sample.name;
+        EXPECT_GT(object.info.height, 0) << sample.name;
+        EXPECT_GT(object.info.depth, 0) << sample.name;
+        EXPECT_GT(object.info.points, 0) << sample.name;
+        EXPECT_GT(object.info.surfaces, 0) << sample.name;
+    }
+    EXPECT_EQ(objects, 5) << "three objects and two compressed ones";
 }
 
 }  // namespace

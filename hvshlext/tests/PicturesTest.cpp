@@ -28,23 +28,45 @@ std::string DecodedByDjpeg(const std::string& posixPath)
     return ppm.substr(at);
 }
 
-TEST(DibToBitmap, PixelsEqualImageMagicksDecodeAtEveryDepthAndOddSize)
+// The same picture stored top-down: the rows in the other order under a negative height, as
+// Windows programs also write them.
+std::string TopDown(const std::string& bmp)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(bmp.data());
+    const uint32_t pixelOffset = win::ReadLittleEndian32(bytes + 10);
+    const auto width = static_cast<int32_t>(win::ReadLittleEndian32(bytes + 18));
+    const auto height = static_cast<int32_t>(win::ReadLittleEndian32(bytes + 22));
+    const size_t rowBytes = (static_cast<size_t>(width) * win::ReadLittleEndian16(bytes + 28) + 31) / 32 * 4;
+    std::string flipped = bmp;
+    for (int32_t row = 0; row < height; ++row)
+        flipped.replace(pixelOffset + rowBytes * row, rowBytes, bmp, pixelOffset + rowBytes * (height - 1 - row), rowBytes);
+    win::WriteLittleEndian32(reinterpret_cast<unsigned char*>(&flipped[22]), static_cast<uint32_t>(-height));
+    return flipped;
+}
+
+TEST(DibToBitmap, PixelsEqualImageMagicksDecodeAtEveryDepthOddSizeAndRowOrder)
 {
     win::TemporaryFolder folder;
     struct Case {
         int bits, width, height;
         bool core;
+        bool topDown = false;
     };
     const Case cases[] = {
         {1, 160, 100, false}, {4, 160, 100, false}, {8, 160, 100, false}, {24, 160, 100, false},
         {1, 65, 20, false},   {4, 65, 20, false},   {8, 65, 20, false},   {24, 65, 20, false},
         {8, 65, 20, true},    {24, 65, 20, true},
+        {1, 65, 20, false, true}, {4, 65, 20, false, true}, {8, 65, 20, false, true}, {24, 65, 20, false, true},
+    };
+    const auto picture = [](const Case& c) {
+        const std::string bmp = shell_fixtures::BmpPicture(c.bits, c.width, c.height, c.core);
+        return c.topDown ? TopDown(bmp) : bmp;
     };
     // ImageMagick decodes them all in one run, one frame after the other.
     std::string files;
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        const std::string bmp = shell_fixtures::BmpPicture(c.bits, c.width, c.height, c.core);
+        const std::string bmp = picture(c);
         ASSERT_EQ(win::ReadLittleEndian16(reinterpret_cast<const unsigned char*>(bmp.data()) + (c.core ? 24 : 28)),
                   c.bits)
             << "the fixture has the depth asked";
@@ -56,13 +78,20 @@ TEST(DibToBitmap, PixelsEqualImageMagicksDecodeAtEveryDepthAndOddSize)
     size_t at = 0;
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        const std::string bmp = shell_fixtures::BmpPicture(c.bits, c.width, c.height, c.core);
+        const std::string bmp = picture(c);
         HBITMAP bitmap = HvShlExtDibToBitmap(bmp.data(), bmp.size());
         const shell_fixtures::Pixels pixels = PixelsOf(bitmap);
         EXPECT_EQ(pixels.width, c.width);
         EXPECT_EQ(pixels.height, c.height);
         const size_t bytes = static_cast<size_t>(c.width) * c.height * 3;
-        EXPECT_TRUE(pixels.rgb == decoded.substr(at, bytes)) << c.bits << " bits, " << c.width << " x " << c.height;
+        EXPECT_TRUE(pixels.rgb == decoded.substr(at, bytes))
+            << c.bits << " bits, " << c.width << " x " << c.height << (c.topDown ? ", top-down" : "");
+        if (c.topDown) {
+            const std::string bottomUp = shell_fixtures::BmpPicture(c.bits, c.width, c.height);
+            HBITMAP same = HvShlExtDibToBitmap(bottomUp.data(), bottomUp.size());
+            EXPECT_TRUE(PixelsOf(same).rgb == pixels.rgb) << c.bits << " bits: both row orders show one picture";
+            DeleteObject(same);
+        }
         at += bytes;
         DeleteObject(bitmap);
     }
@@ -97,7 +126,8 @@ TEST(DibToBitmap, RefusesHeadersThatDoNotFitTheBytes)
         {"width 0", with32(18, 0)},
         {"negative width", with32(18, 0xFFFFFFFF)},
         {"height 0", with32(22, 0)},
-        {"top-down height", with32(22, static_cast<uint32_t>(-20))},
+        {"top-down height past the pixels", with32(22, static_cast<uint32_t>(-21))},
+        {"top-down height at its lowest", with32(22, 0x80000000)},
         {"huge height", with32(22, 0x7FFFFFFF)},
         {"two planes", with16(26, 2)},
         {"2 bits", with16(28, 2)},

@@ -241,17 +241,27 @@ std::vector<SampleFile> SampleFiles()
     add("\u00E9tage #2.lmo", ObjectFile(armchair));  // a name that URIs must escape
     ObjectContent lamp;
     lamp.name = "Lampe";
+    lamp.extents[0] = 0.35f, lamp.extents[1] = 0.35f, lamp.extents[2] = 1.6f;
+    lamp.lamps = 1, lamp.subObjects = 3;
+    lamp.points = 40, lamp.surfaces = 36;
     lamp.thumbnail = LabelledBmpPicture(24, "LAMPE.HVO");
     add("LAMPE.HVO", ObjectFile(lamp));
 
+    // A table of a top and four legs, 1.2 x 0.8 x 0.75 m around its centre.
     Q3dContent table;
     table.name = "Table";
+    table.low[0] = -0.6f, table.low[1] = -0.4f, table.low[2] = 0;
+    table.high[0] = 0.6f, table.high[1] = 0.4f, table.high[2] = 0.75f;
+    table.points = 40, table.surfaces = 30, table.materials = 2, table.textures = 1, table.objects = 5;
     table.thumbnail = LabelledJpegPicture("table.q3d");
     const std::string tableFile = Q3dFile(table);
     add("table.q3d", tableFile);
     Q3dContent sideboard;
     sideboard.compression = 0;
     sideboard.name = "Buffet";
+    sideboard.high[0] = 1.6f, sideboard.high[1] = 0.45f, sideboard.high[2] = 0.9f;
+    sideboard.points = 64, sideboard.surfaces = 48, sideboard.materials = 3, sideboard.textures = 2;
+    sideboard.objects = 4;
     sideboard.thumbnail = LabelledJpegPicture("buffet.q3d");
     add("buffet.q3d", Q3dFile(sideboard));
 

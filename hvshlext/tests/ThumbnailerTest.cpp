@@ -5,9 +5,12 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -180,6 +183,53 @@ TEST_F(DesktopThumbnailer, RefusesFilesItCannotShowAndWritesNothing)
             << size;
     EXPECT_EQ(Run("").status, 2);
     EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(DesktopThumbnailer, SaysWhyWhatIsNoFileGetsNoThumbnail)
+{
+    const std::string pipe = Work() + "/pipe.hvo", folder = Work() + "/folder.hvp";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directories(folder);
+    const std::pair<std::string, std::string> cases[] = {
+        {pipe, "a named pipe, not a file"},
+        {folder, "a folder, not a file"},
+        {Work() + "/missing.hvo", "no such file"},
+    };
+    const std::string output = Work() + "/out.png";
+    for (const auto& [input, reason] : cases) {
+        const auto run = Run("-s 128 " + ShellQuoted(input) + " " + ShellQuoted(output));
+        EXPECT_EQ(run.status, 1) << input;
+        EXPECT_EQ(run.output, "hvshlext-thumbnailer: " + input + ": " + reason + "\n");
+        EXPECT_FALSE(fs::exists(output)) << input;
+    }
+}
+
+// Without a registration of the user's own, a run registers the shell extension for itself; that
+// leaves nothing behind even when the service stops the run, which a killed run could not clean up.
+TEST_F(DesktopThumbnailer, ARunStoppedMidwayLeavesNoRegistryBehind)
+{
+    const std::string temporary = m_root.Posix("tmp");
+    fs::create_directories(temporary);
+    win::testing::ScopedEnvironment environment;
+    environment.Set("TMPDIR", temporary.c_str());
+    // A service's file that nobody reads yet: the run waits there, its picture made.
+    const std::string output = Work() + "/held.png";
+    ASSERT_EQ(mkfifo(output.c_str(), 0600), 0);
+    const pid_t run = m_user.Start({THUMBNAILER_PROGRAM, "-s", "128", Write(Fixtures()[1]), output});
+    ASSERT_GT(run, 0);
+    const auto waitsForAReader = [&] {
+        return test_support::ReadWholeFile("/proc/" + std::to_string(run) + "/wchan") == "wait_for_partner";
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!waitsForAReader() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(waitsForAReader()) << "the run did not come to its output";
+    kill(run, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(run, &status, 0), run);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(fs::is_empty(temporary)) << "left in $TMPDIR: " << fs::directory_iterator(temporary)->path();
+    EXPECT_TRUE(fs::is_empty(ConfigHome()));
 }
 
 TEST_F(DesktopThumbnailer, WritesWholeIntoTheFileTheServiceHoldsOpen)

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "com/CComPtr.h"
@@ -19,10 +18,10 @@
 #include "shell/ShellExtensions.h"
 #include "win/FileUriList.h"
 #include "win/PngWriter.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinModule.h"
 #include "win/WinPath.h"
+#include "win/WinRegistry.h"
 
 namespace thumbnailer {
 
@@ -150,14 +149,31 @@ bool WriteInPlace(const std::string& path, const std::string& bytes, std::string
     return whole;
 }
 
+// Why the path names nothing a thumbnail can be made of (a symbolic link counts as what it points
+// at), or empty for a regular file. The readers refuse anything else at once too; this says why.
+std::string NotARegularFile(const std::filesystem::path& path)
+{
+    std::error_code failed;
+    switch (std::filesystem::status(path, failed).type()) {
+    case std::filesystem::file_type::regular: return {};
+    case std::filesystem::file_type::not_found: return "no such file";
+    case std::filesystem::file_type::directory: return "a folder, not a file";
+    case std::filesystem::file_type::fifo: return "a named pipe, not a file";
+    case std::filesystem::file_type::socket: return "a socket, not a file";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character: return "a device, not a file";
+    default: return failed ? failed.message() : "not a file";
+    }
+}
+
 }  // namespace
 
 bool MakeThumbnail(const std::string& inputPath, const std::string& outputPath, int size, std::string& error)
 {
     std::error_code failed;
     const std::filesystem::path input = std::filesystem::absolute(inputPath, failed);
-    if (failed || !std::filesystem::is_regular_file(input, failed)) {
-        error = inputPath + ": no such file";
+    if (const std::string refusal = failed ? "no such file" : NotARegularFile(input); !refusal.empty()) {
+        error = inputPath + ": " + refusal;
         return false;
     }
     const std::string windowsPath = win::ToWindowsPath(input.string());
@@ -166,19 +182,18 @@ bool MakeThumbnail(const std::string& inputPath, const std::string& outputPath, 
         return false;
     }
 
-    // Declared before the session, so that the private registry outlives the server's use of it.
-    std::unique_ptr<win::TemporaryFolder> privateRegistry;
     ServerSession session;
     if (!session.Loaded()) {
         error = "the shell extension HvShlExt.dll (libHvShlExt.so) is not beside the program";
         return false;
     }
     if (!shell::FindHandler(windowsPath, shell::HandlerService::Thumbnail)) {
-        privateRegistry = std::make_unique<win::TemporaryFolder>();
-        setenv("HALVO_CONFIG_DIR", privateRegistry->PosixPath().c_str(), 1);
+        // Registered for this run only, in memory: nothing is written, so nothing is left behind
+        // however the run ends, and the user's settings stay in force.
+        win::KeepRegistryInMemory();
         const HRESULT registered = session.Register();
         if (FAILED(registered)) {
-            error = "registering the shell extension in a private registry failed, " + Hex(registered);
+            error = "registering the shell extension for this run failed, " + Hex(registered);
             return false;
         }
     }

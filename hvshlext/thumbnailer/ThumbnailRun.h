@@ -16,7 +16,8 @@ namespace thumbnailer {
 //
 // The handler is looked up in the registry the program sees. When no handler is registered there
 // (first use, or a sandbox that hides the user's configuration folder), the shell extension is
-// registered into a private registry for this run only, which is removed again at the end.
+// registered for this run only, in a registry the process keeps in memory: the run writes nothing
+// but the thumbnail.
 bool MakeThumbnail(const std::string& inputPath, const std::string& outputPath, int size, std::string& error);
 
 }  // namespace thumbnailer

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "win/WinModule.h"
 #include "win/WinShell.h"
 #include "win/testing/OwnSettings.h"
+#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -81,11 +83,88 @@ TEST_F(ShellHostRun, RegisteredFolderCommandOpensTheFolderBesideTheFileInEitherF
             EXPECT_EQ(request.file, "explorer.exe");
             EXPECT_EQ(request.target, m_files.PosixPath() + "/My Plans/Kitchen");
         }
+        // A .dir file without its folder: nothing to open, and the run says so.
+        EXPECT_FALSE(host.OpenDescribedFolder(m_files.Windows("My Plans\\Garage.dir")));
+        EXPECT_EQ(recorder.requests.size(), 2u);
         EXPECT_EQ(host.Unregister(), S_OK);
         EXPECT_EQ(host.CheckUnload(), S_OK);
     }
     EXPECT_NE(report.str().find("DllRegisterServer 0x00000000\n"), std::string::npos) << report.str();
     EXPECT_NE(report.str().find("DllCanUnloadNow 0x00000000\n"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("Garage.dir failed: what it opens does not exist\n"), std::string::npos)
+        << report.str();
+
+    const std::string environment = "HALVO_CONFIG_DIR='" + m_settings.Folder().PosixPath() + "' ";
+    const auto run = test_support::RunCommand(environment + SHELL_HOST_PROGRAM + " register >/dev/null && " +
+                                              environment + SHELL_HOST_PROGRAM + " open '" + m_files.PosixPath() +
+                                              "/My Plans/Garage.dir'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("failed: what it opens does not exist\n"), std::string::npos) << run.output;
+}
+
+// The sheet a file manager shows the pages in, in the person's language: titled after the file,
+// with OK, Cancel and Apply.
+TEST_F(ShellHostRun, PagesShowTheFileManagersSheetInThePersonsLanguage)
+{
+    std::string object(256, '\0');
+    object.replace(1, 3, "HVO");
+    test_support::WriteWholeFile(m_files.Posix("chaise.hvo"), object);
+    const std::pair<const char*, const char*> languages[] = {
+        {"fr_FR.UTF-8", "sheet \"Propri\u00E9t\u00E9s de chaise.hvo\": [OK] [Annuler] [Appliquer]\n"},
+        {"C", "sheet \"chaise.hvo Properties\": [OK] [Cancel] [Apply]\n"},
+    };
+    for (const auto& [language, sheet] : languages) {
+        win::testing::ScopedEnvironment environment;
+        environment.Set("LC_ALL", language);
+        std::ostringstream report;
+        {
+            shell_host::ShellHost host(report);
+            ASSERT_TRUE(host.Load());
+            ASSERT_EQ(host.Register(), S_OK);
+            int count = 0;
+            EXPECT_EQ(host.Pages(m_files.Windows("chaise.hvo"), m_files.Posix("sheet.png"), count), S_OK) << report.str();
+            EXPECT_EQ(count, 1);
+            EXPECT_EQ(host.CheckUnload(), S_OK);
+        }
+        EXPECT_NE(report.str().find(sheet), std::string::npos) << report.str();
+    }
+}
+
+// The icon a handler shows for a file it cannot read is its class's fixed one; written out, the
+// picture keeps the icon's transparency, as ImageMagick reads it from the icon file itself.
+TEST_F(ShellHostRun, IconsAreWrittenWithTheirMaskAsTransparency)
+{
+    const char* source = std::getenv("SUITE_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    struct Case {
+        const char* file;
+        const char* picture;  // the 32 x 32 picture of the handler's icon with the most colours
+    };
+    const Case cases[] = {
+        {"damaged.hvo", "object.ico[3]"},
+        {"damaged.hvp", "project.ico[0]"},
+        {"damaged.wds", "scene.ico[0]"},
+    };
+    // The alpha channel, and the colours as they show over grey.
+    const auto seen = [](const std::string& picture) {
+        const std::string quoted = test_support::ShellQuoted(picture);
+        return test_support::RunTool("convert " + quoted + " -alpha extract -depth 8 gray:-") +
+               test_support::RunTool("convert " + quoted + " -background '#808080' -flatten -depth 8 rgb:-");
+    };
+    std::ostringstream report;
+    shell_host::ShellHost host(report);
+    ASSERT_TRUE(host.Load());
+    ASSERT_EQ(host.Register(), S_OK);
+    for (const Case& c : cases) {
+        test_support::WriteWholeFile(m_files.Posix(c.file), "not a file of the suite");
+        const std::string large = m_files.Posix("large.png"), small = m_files.Posix("small.png");
+        ASSERT_EQ(host.Icons(m_files.Windows(c.file), large, small), S_OK) << report.str();
+        const std::string expected = seen(std::string(source) + "/hvshlext/resources/" + c.picture);
+        ASSERT_EQ(expected.size(), 32u * 32u * 4u);
+        EXPECT_TRUE(seen(large) == expected) << c.file;
+        EXPECT_TRUE(seen(small) == expected) << c.file << ": the small icon is the fixed one too";
+    }
+    EXPECT_EQ(host.CheckUnload(), S_OK);
 }
 
 TEST_F(ShellHostRun, ProgramRegistersDumpsFindsAndUnregisters)

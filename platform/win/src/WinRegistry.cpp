@@ -69,9 +69,19 @@ public:
     RegistryKey& Root() { return m_root; }
     bool FileExists() const { return m_loaded && m_loaded->exists; }
 
+    // From now on the hive is what memory holds: the file is neither read again nor written.
+    void KeepInMemory()
+    {
+        Refresh();
+        m_inMemory = true;
+    }
+    bool InMemory() const { return m_inMemory; }
+
     // Reads the file again when it changed since we last read or wrote it.
     void Refresh()
     {
+        if (m_inMemory)
+            return;
         struct stat info;
         const FileIdentity now = stat(m_path.c_str(), &info) == 0 ? FileIdentity::Of(info) : FileIdentity{};
         if (m_loaded && *m_loaded == now)
@@ -110,16 +120,20 @@ private:
     std::string m_path;
     RegistryKey m_root;
     std::optional<FileIdentity> m_loaded;
+    bool m_inMemory = false;
 };
 
 struct RegistryStore {
     std::mutex mutex;
     std::string folder;
     Hive hives[kHiveCount];
+    bool inMemory = false;
 
     // Follows the configuration folder, which tests move between cases.
     void UseCurrentFolder()
     {
+        if (inMemory)
+            return;
         std::string current = win::SuiteConfigFolder();
         if (current == folder)
             return;
@@ -219,6 +233,10 @@ RegistryKey* Resolve(RegistryKey& root, const std::vector<std::string>& path) { 
 LONG WriteThrough(RegistryStore& registry, int hiveIndex, const std::function<LONG(RegistryKey& root, bool& changed)>& change)
 {
     Hive& hive = registry.hives[hiveIndex];
+    if (hive.InMemory()) {
+        bool changed = false;
+        return change(hive.Root(), changed);
+    }
     if (!win::MakeFolders(registry.folder))
         return static_cast<LONG>(win::ErrorFromErrno(errno));
     win::FileWriteLock lock;
@@ -244,7 +262,7 @@ LONG RemoveThrough(RegistryStore& registry, int hiveIndex, const std::function<L
 {
     Hive& hive = registry.hives[hiveIndex];
     hive.Refresh();
-    if (!hive.FileExists()) {
+    if (!hive.FileExists() || hive.InMemory()) {
         bool changed = false;
         return change(hive.Root(), changed);
     }
@@ -528,8 +546,26 @@ namespace win {
 
 std::string RegistryFolder() { return SuiteConfigFolder(); }
 
+void KeepRegistryInMemory()
+{
+    RegistryStore& registry = TheRegistry();
+    std::lock_guard<std::mutex> guard(registry.mutex);
+    registry.UseCurrentFolder();
+    registry.inMemory = true;
+    for (Hive& hive : registry.hives)
+        hive.KeepInMemory();
+}
+
 RegistryTreeLock::RegistryTreeLock()
 {
+    // No other process sees a registry kept in memory.
+    {
+        RegistryStore& registry = TheRegistry();
+        std::lock_guard<std::mutex> guard(registry.mutex);
+        m_inMemory = registry.inMemory;
+    }
+    if (m_inMemory)
+        return;
     // The lock is taken on the hives' folder itself: it is never replaced, and no file is left
     // behind in the user's configuration.
     const std::string folder = win::SuiteConfigFolder();

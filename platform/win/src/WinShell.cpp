@@ -30,7 +30,16 @@ std::mutex g_hookMutex;
 win::ShellOpenHook g_hook;
 win::ShellChangeHook g_changeHook;
 
-HINSTANCE Result(INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); }
+// The thread's last error says how the request went, as on Windows, for callers that learn only
+// that from a routine that calls ShellExecuteA last.
+HINSTANCE Result(INT_PTR code)
+{
+    SetLastError(code > 32                ? ERROR_SUCCESS
+                 : code == SE_ERR_FNF     ? ERROR_FILE_NOT_FOUND
+                 : code == SE_ERR_PNF     ? ERROR_PATH_NOT_FOUND
+                                          : ERROR_NO_ASSOCIATION);
+    return reinterpret_cast<HINSTANCE>(code);
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {

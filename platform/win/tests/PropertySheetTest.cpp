@@ -211,6 +211,38 @@ TEST(PropertySheet, CancelAsksTheShownPageAndResetsEveryMadeOne)
     EXPECT_EQ(Log(), (std::vector<std::string>{"help Two", "querycancel Two", "querycancel Two", "reset One", "reset Two"}));
 }
 
+TEST(PropertySheet, ApplyPressedWithTheKeyboardLeavesTheFocusOnOk)
+{
+    win::testing::Driver driver;
+    Pages pages({"One"});
+    PROPSHEETHEADERA header{};
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_PROPSHEETPAGE;
+    header.pszCaption = "Item";
+    header.nPages = 1;
+    header.ppsp = pages.descriptions.data();
+    HWND sheet = nullptr;
+    driver.Then([&] {
+        sheet = FindSheet(driver, "Item");
+        ASSERT_TRUE(sheet);
+        SendMessageA(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(CurrentPage(sheet)), 0);
+        SendMessageA(sheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(sheet, ID_APPLY_NOW)), TRUE);
+        driver.PressKey(VK_SPACE);
+    });
+    driver.Then([&] {
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW)));
+        EXPECT_EQ(GetFocus(), GetDlgItem(sheet, IDOK)) << "the focus went with the disabled Apply";
+        driver.PressKey(VK_ESCAPE);
+    });
+    driver.Then([&] {
+        if (SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)) {
+            ADD_FAILURE() << "Escape did not reach the sheet";
+            driver.Click(GetDlgItem(sheet, IDCANCEL));
+        }
+    });
+    EXPECT_EQ(PropertySheetA(&header), 0);
+}
+
 // A module outside the sheet's program adds its pages through the sheet's add-page function.
 struct Extension {
     testdialogs::TemplateInMemory bytes{PageTemplate("Outside", 160, 80)};

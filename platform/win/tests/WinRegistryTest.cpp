@@ -411,6 +411,38 @@ TEST(WinRegistry, CrashedWriterNeverCorruptsTheHive)
     RegCloseKey(key);
 }
 
+TEST(WinRegistry, ARegistryKeptInMemoryStartsFromItsFilesAndWritesNothing)
+{
+    IsolatedConfig config;
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Ternwick\\Shell Extensions");
+    ASSERT_EQ(SetDword(key, "ShowDesignMode", 0), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string hive = config.Folder().PosixPath() + "/HKEY_CURRENT_USER.hive";
+    const std::string before = ReadWholeFile(hive);
+
+    // In a process of its own: a registry kept in memory stays so for the process's life.
+    const pid_t child = fork();
+    if (child == 0) {
+        win::KeepRegistryInMemory();
+        HKEY settings = nullptr, classes = nullptr;
+        bool ok = RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Ternwick\\Shell Extensions", 0, KEY_ALL_ACCESS,
+                                &settings) == ERROR_SUCCESS &&
+                  ReadValue(settings, "ShowDesignMode") == std::vector<BYTE>{0, 0, 0, 0} &&
+                  SetDword(settings, "ShowDesignMode", 1) == ERROR_SUCCESS &&
+                  ReadValue(settings, "ShowDesignMode") == std::vector<BYTE>{1, 0, 0, 0};
+        ok = ok && RegCreateKeyExA(HKEY_CLASSES_ROOT, ".hvo\\ShellEx", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &classes,
+                                   nullptr) == ERROR_SUCCESS &&
+             SetText(classes, nullptr, "x") == ERROR_SUCCESS && ReadText(classes, nullptr) == "x" &&
+             RegDeleteKeyA(HKEY_CLASSES_ROOT, ".hvo\\ShellEx") == ERROR_SUCCESS;
+        _exit(ok ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the process read and changed its registry";
+    EXPECT_EQ(ReadWholeFile(hive), before);
+    EXPECT_FALSE(std::filesystem::exists(config.Folder().PosixPath() + "/HKEY_CLASSES_ROOT.hive"));
+}
+
 TEST(WinRegistry, TwoProcessesWritingDifferentKeysBothKeepTheirValues)
 {
     IsolatedConfig config;

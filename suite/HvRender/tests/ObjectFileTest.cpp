@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ data = open(sys.argv[1], 'rb').read()
 sig = data[1:4].decode()
 x, y, z = struct.unpack_from('<3f', data, 96)
 n = data[120]
-name = data[121:121 + n].split(b'\0')[0].decode()
+name = data[121:121 + n].split(b'\0')[0].decode('cp1252')
 info_at, info_size, _, thumb_at, thumb_size = struct.unpack_from('<5I', data, 220)
 lamps, materials, textures, objects = struct.unpack_from('<4i', data, info_at)
 points, surfaces = struct.unpack_from('<2i', data, info_at + 24)
@@ -52,19 +54,19 @@ TEST(ObjectFile, AnObjectWrittenByMkhvoReadsBackWithPythonAndImageMagick)
     win::TemporaryFolder folder;
     const std::string path = folder.Posix("box.hvo");
     ASSERT_EQ(Output(std::string(SUITE_MKHVO) + " box " + path +
-                  " --size 2 1.5 0.5 --name Kommode --thumbnail --texts 'Halvo|K-12||Drawers'"),
+                  " --size 2 1.5 0.5 --name 'Kommode \u00E9t\u00E9' --thumbnail --texts 'Halvo|K-12||Tiroirs \u00E0 cl\u00E9'"),
               "");
     test_support::WriteWholeFile(folder.Posix("read.py"), kHeaderReader);
     EXPECT_EQ(Output("python3 " + folder.Posix("read.py") + " " + path + " " + folder.Posix("thumb.bmp")),
-              "HVO 2 1.5 0.5 Kommode 64 8 6 1 0");
-    EXPECT_EQ(Output("identify -format '%m %w %h' " + folder.Posix("thumb.bmp")), "BMP3 32 32");
+              "HVO 2 1.5 0.5 Kommode \u00E9t\u00E9 64 8 6 1 0");
+    EXPECT_EQ(Output("identify -format '%m %w %h' " + folder.Posix("thumb.bmp")), "BMP3 96 96");
 
     char name[256] = "x";
     unsigned char information[64];
     int32_t count = 0;
     lmchunkentry* list = nullptr;
     ASSERT_EQ(LMOGetChunksInfo(folder.Windows("box.hvo").c_str(), name, information, &count, &list), 1);
-    EXPECT_STREQ(name, "Kommode");
+    EXPECT_STREQ(name, "Kommode \xE9t\xE9") << "as the file holds it";
     const std::string file = test_support::ReadWholeFile(path);
     EXPECT_EQ(win::ReadLittleEndian32(information + 12),
               win::ReadLittleEndian32(reinterpret_cast<const unsigned char*>(file.data()) + 232))
@@ -73,10 +75,68 @@ TEST(ObjectFile, AnObjectWrittenByMkhvoReadsBackWithPythonAndImageMagick)
     const lmchunkentry& texts = list[count - 1];
     EXPECT_EQ(texts.id, 1001u);
     EXPECT_EQ(Texts(file.substr(texts.offset, texts.length)),
-              (std::vector<std::string>{"Halvo", "K-12", " ", "Drawers"}))
-        << "an empty text is kept as a blank";
+              (std::vector<std::string>{"Halvo", "K-12", " ", "Tiroirs \xE0 cl\xE9"}))
+        << "an empty text is kept as a blank, accents in Windows-1252";
     LMOFreeGotChunkList(&list);
     EXPECT_EQ(list, nullptr);
+}
+
+TEST(ObjectFile, MkhvoRefusesNamesAndTextsWindows1252CannotHold)
+{
+    win::TemporaryFolder folder;
+    const std::string path = folder.Posix("box.hvo");
+    const std::string mkhvo = std::string(SUITE_MKHVO) + " box " + path;
+    EXPECT_EQ(Output(mkhvo + " --name 'Stuhl \u6905\u5B50' 2>&1; echo $?"),
+              "mkhvo: the name \"Stuhl \u6905\u5B50\" has characters Windows-1252 cannot hold\n1\n");
+    EXPECT_EQ(Output(mkhvo + " --texts 'Halvo|\u2116 12' 2>&1; echo $?"),
+              "mkhvo: the text \"\u2116 12\" has characters Windows-1252 cannot hold\n1\n");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(Output(mkhvo + " --name 'Prix \u20AC'; echo $?"), "0\n") << "the euro sign is in Windows-1252";
+}
+
+// The thumbnail mkhvo draws: the object from the side in the upper half, from above in the lower
+// half, at one scale. The drawn part of each half as ImageMagick finds it on the white.
+TEST(ObjectFile, MkhvoThumbnailsShowTheObjectFromTheSideAndFromAbove)
+{
+    win::TemporaryFolder folder;
+    test_support::WriteWholeFile(folder.Posix("read.py"), kHeaderReader);
+    struct Case {
+        const char* kind;
+        const char* shape;  // mkhvo's options
+        int sideWidth, sideHeight, planWidth, planHeight;  // pixels
+    };
+    // 88 x 40 pixels of room in each half: the object's widest proportion fills it.
+    const Case cases[] = {
+        {"box", "--size 2 1 0.5", 80, 20, 80, 40},    // 40 pixels a metre: its depth fills the plan
+        {"box", "--size 0.5 0.5 2", 10, 40, 10, 10},  // a column, fitting the side view's height
+        {"box", "--size 10 0.3 0.05", 88, 1, 88, 3},  // a plank across the whole width
+        {"quad", "--texture Holz.bmp", 40, 40, 40, 1},  // a standing square: a line seen from above
+    };
+    std::vector<std::string> pictures;
+    for (const Case& c : cases) {
+        const std::string object = folder.Posix("object.hvo"), thumbnail = folder.Posix("thumb.bmp");
+        ASSERT_EQ(Output(std::string(SUITE_MKHVO) + " " + c.kind + " " + object + " " + c.shape + " --thumbnail"), "")
+            << c.shape;
+        Output("python3 " + folder.Posix("read.py") + " " + object + " " + thumbnail);
+        const auto drawn = [&](int top) {
+            const std::string size = Output("convert " + thumbnail + " -crop 96x48+0+" + std::to_string(top) +
+                                            " +repage -fuzz 2% -trim -format '%w %h' info:");
+            int width = 0, height = 0;
+            std::sscanf(size.c_str(), "%d %d", &width, &height);
+            return std::pair{width, height};
+        };
+        const auto [sideWidth, sideHeight] = drawn(0);
+        const auto [planWidth, planHeight] = drawn(48);
+        // The outline takes the pixel on the far edge too.
+        EXPECT_NEAR(sideWidth, c.sideWidth, 1) << c.shape;
+        EXPECT_NEAR(sideHeight, c.sideHeight, 1) << c.shape;
+        EXPECT_NEAR(planWidth, c.planWidth, 1) << c.shape;
+        EXPECT_NEAR(planHeight, c.planHeight, 1) << c.shape;
+        pictures.push_back(test_support::ReadWholeFile(thumbnail));
+    }
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_NE(pictures[i], pictures[j]) << cases[i].shape << " and " << cases[j].shape << " look alike";
 }
 
 // A unit box with a thumbnail and article texts.

@@ -2,14 +2,17 @@
 //
 //   mkhvo box <file> [--size X Y Z] [options]
 //   mkhvo quad <file> --texture NAME [options]
-// options: --name TEXT, --thumbnail (a picture in the file), --texts "maker|order|price|description"
-// (chunk 1001), --lmo (the "LMO" signature). The file is a POSIX path, replaced atomically.
+// options: --name TEXT, --thumbnail (a picture of the object seen from the side and from above),
+// --texts "maker|order|price|description" (chunk 1001), --lmo (the "LMO" signature). The file is
+// a POSIX path, replaced atomically. Names and texts are stored in Windows-1252, as the programs
+// that read object files take them; a character that code page lacks is refused.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "HvRender/SampleObjects.h"
+#include "win/WinText.h"
 
 namespace {
 
@@ -33,6 +36,14 @@ std::vector<std::string> SplitTexts(const std::string& joined)
             return texts;
         start = bar + 1;
     }
+}
+
+// The text as the file holds it; false when it has a character Windows-1252 cannot hold (or is no
+// UTF-8 at all).
+bool ToWindowsText(const std::string& utf8, std::string& windows)
+{
+    windows = win::Utf8ToWindows1252(utf8);
+    return win::Windows1252ToUtf8(windows) == utf8;
 }
 
 bool ReadFloat(const char* text, float& value)
@@ -80,12 +91,23 @@ int main(int argc, char** argv)
         content = hvrender::SampleTexturedQuad(texture);
     else
         return Usage();
-    content.name = name;
+    std::vector<std::string> windowsTexts;
+    for (const std::string& text : haveTexts ? SplitTexts(texts) : std::vector<std::string>{}) {
+        windowsTexts.emplace_back();
+        if (!ToWindowsText(text, windowsTexts.back())) {
+            std::fprintf(stderr, "mkhvo: the text \"%s\" has characters Windows-1252 cannot hold\n", text.c_str());
+            return 1;
+        }
+    }
+    if (!ToWindowsText(name, content.name)) {
+        std::fprintf(stderr, "mkhvo: the name \"%s\" has characters Windows-1252 cannot hold\n", name.c_str());
+        return 1;
+    }
     content.lmo = lmo;
     if (thumbnail)
-        content.thumbnail = hvrender::SampleThumbnail(kind == "box" ? 0x4080C0 : 0xC08040);
+        content.thumbnail = hvrender::ObjectThumbnail(content, kind == "box" ? 0x4080C0 : 0xC08040);
     if (haveTexts)
-        hvrender::SetArticleTexts(content, SplitTexts(texts));
+        hvrender::SetArticleTexts(content, windowsTexts);
     if (!hvrender::WriteObjectFile(path, content)) {
         std::fprintf(stderr, "mkhvo: cannot write %s\n", path.c_str());
         return 1;

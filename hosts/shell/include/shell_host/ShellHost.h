@@ -7,6 +7,7 @@
 // what was called and its HRESULT ("DllRegisterServer 0x00000000").
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -49,9 +50,15 @@ public:
     HRESULT Thumbnail(const std::string& windowsPath, const std::string& pngPath, int size);
     HRESULT Icons(const std::string& windowsPath, const std::string& largePng, const std::string& smallPng);
     HRESULT Tip(const std::string& windowsPath, std::string& tip);
-    // The pages the handler adds; with a PNG path, a picture of the sheet that shows them.
+    // The pages the handler adds; with a PNG path, a picture of the sheet that shows them, as the
+    // file manager shows it (titled after the file in the user's language, with OK, Cancel and
+    // Apply), its title and buttons written to the report.
     HRESULT Pages(const std::string& windowsPath, const std::string& pngPath, int& count);
-    // Runs the registered open command of .dir files with the file in place of %1.
+    // Runs that sheet until the person closes it; the report says how ("PropertySheet 1" after
+    // OK, 0 after Cancel).
+    HRESULT ShowPages(const std::string& windowsPath, int& count);
+    // Runs the registered open command of .dir files with the file in place of %1; false, saying
+    // why in the report, when the folder was not opened.
     bool OpenDescribedFolder(const std::string& dirPath);
     // DllCanUnloadNow once everything is released: S_OK when nothing holds the library.
     HRESULT CheckUnload();
@@ -65,7 +72,10 @@ private:
 };
 
 // The program: shell-host <command> [arguments], one command per run; 0 when it succeeded and
-// the library could be unloaded at the end, 1 otherwise, 2 for a wrong command line.
-int RunShellHost(const std::vector<std::string>& arguments, std::ostream& out);
+// the library could be unloaded at the end, 1 otherwise, 2 for a wrong command line. `openDisplay`
+// puts the windows on the person's display for `pages` without a picture, which then runs the
+// sheet there; false (saying why) when there is none, and the pages are only counted.
+int RunShellHost(const std::vector<std::string>& arguments, std::ostream& out,
+                 const std::function<bool(std::ostream&)>& openDisplay = {});
 
 }  // namespace shell_host

@@ -98,6 +98,12 @@ namespace win {
 // registration went.
 std::string RegistryFolder();
 
+// From now on this process's registry lives in memory: it starts as the hive files hold it now, and
+// neither the process's own changes reach the files nor later changes of the files the process.
+// For a program that registers a server for its own run only: it leaves nothing behind, however
+// its run ends.
+void KeepRegistryInMemory();
+
 // Holds other processes' registrations back while one program writes a tree of keys that belongs
 // together (a server's class keys, say): every single call is atomic on its own, but a tree written
 // by two programs at once could be half removed by the one while the other fills it. Only writers
@@ -111,10 +117,11 @@ public:
 
     // False when the configuration folder cannot be made or opened; the writes that follow then
     // fail for the same reason.
-    bool Held() const { return m_descriptor >= 0; }
+    bool Held() const { return m_descriptor >= 0 || m_inMemory; }
 
 private:
     int m_descriptor = -1;
+    bool m_inMemory = false;  // the registry is kept in memory: nobody else writes it
 };
 
 }  // namespace win

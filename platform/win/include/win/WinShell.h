@@ -21,8 +21,9 @@ constexpr INT_PTR SE_ERR_NOASSOC = 31;  // no application for the verb
 // command-line rules, each one that is an absolute Windows path ("C:\...") is mapped to the file
 // system, and it runs in directory when one is given. Returns a value above 32 once the request is
 // handed on; SE_ERR_FNF for a missing file, SE_ERR_PNF for a directory that does not exist,
-// SE_ERR_NOASSOC for another verb or when nothing can be started. The show command is passed to
-// the hook only.
+// SE_ERR_NOASSOC for another verb or when nothing can be started, with the last error set to
+// ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND or ERROR_NO_ASSOCIATION (ERROR_SUCCESS once handed
+// on). The show command is passed to the hook only.
 HINSTANCE ShellExecuteA(HWND window, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCommand);
 
 // The shell's recent-documents list has no counterpart here: a no-op. Change notices reach no

@@ -153,8 +153,16 @@ HWND PropertySheetButton(const Sheet& sheet, int id) { return GetDlgItem(sheet.w
 
 void EnableApply(Sheet& sheet)
 {
-    if (HWND apply = PropertySheetButton(sheet, ID_APPLY_NOW))
-        EnableWindow(apply, sheet.changed.empty() ? FALSE : TRUE);
+    HWND apply = PropertySheetButton(sheet, ID_APPLY_NOW);
+    if (!apply)
+        return;
+    const bool enable = !sheet.changed.empty();
+    // Apply disabled under the focus would leave the keyboard nowhere (Escape and Return unheard):
+    // the focus goes on to OK, the sheet's default button.
+    HWND ok = PropertySheetButton(sheet, IDOK);
+    if (!enable && GetFocus() == apply && ok)
+        SendMessageA(sheet.window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ok), TRUE);
+    EnableWindow(apply, enable ? TRUE : FALSE);
 }
 
 bool AddPage(Sheet& sheet, HPROPSHEETPAGE handle)

@@ -8,6 +8,7 @@
 
 #include "Bitmap.h"
 #include "DeviceContext.h"
+#include "Icon.h"
 #include "win/AtomicFile.h"
 #include "win/Surface.h"
 
@@ -35,9 +36,10 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length)
 
 void NoFlush(png_structp) {}
 
-// Encodes 8-bit RGB rows with the text chunks before them; false on any libpng error. Only plain
-// data lives across setjmp.
-bool EncodeRgb(std::string& out, int width, int height, const std::vector<png_bytep>& rows, std::vector<png_text>& text)
+// Encodes 8-bit rows of the colour type (RGB, or RGB with alpha) with the text chunks before
+// them; false on any libpng error. Only plain data lives across setjmp.
+bool EncodeRows(std::string& out, int width, int height, int colorType, const std::vector<png_bytep>& rows,
+                std::vector<png_text>& text)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -48,7 +50,7 @@ bool EncodeRgb(std::string& out, int width, int height, const std::vector<png_by
         return false;
     }
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!text.empty())
         png_set_text(png, info, text.data(), static_cast<int>(text.size()));
@@ -83,7 +85,40 @@ std::string Encode(const gdi::PixelBuffer& pixels, const std::vector<PngTextEntr
         text[i].text_length = entries[i].text.size();
     }
     std::string out;
-    return EncodeRgb(out, pixels.width, pixels.height, rows, text) ? out : std::string();
+    return EncodeRows(out, pixels.width, pixels.height, PNG_COLOR_TYPE_RGB, rows, text) ? out : std::string();
+}
+
+// An icon's colour image with its mask as alpha: where the mask lets the background show (or
+// inverts it, which a picture cannot hold) the pixel is transparent, elsewhere opaque.
+std::string EncodeIcon(const gdi::Icon& icon)
+{
+    const auto mask = gdi::LookupObject<gdi::Bitmap>(icon.mask);
+    const auto color = icon.color ? gdi::LookupObject<gdi::Bitmap>(icon.color) : nullptr;
+    if (!mask || (icon.color && !color))
+        return {};
+    const gdi::PixelBuffer andMask = mask->Pixels();
+    // A monochrome icon keeps its image under the mask, in the lower half of the same bitmap.
+    const gdi::PixelBuffer image = color ? color->Pixels() : andMask;
+    const int imageTop = color ? 0 : icon.height;
+    if (!andMask.Valid() || !image.Valid() || icon.width <= 0 || icon.height <= 0 || andMask.width < icon.width ||
+        andMask.height < icon.height || image.width < icon.width || image.height < imageTop + icon.height)
+        return {};
+    std::vector<png_byte> data(static_cast<size_t>(icon.width) * icon.height * 4);
+    std::vector<png_bytep> rows(static_cast<size_t>(icon.height));
+    for (int y = 0; y < icon.height; ++y) {
+        png_bytep row = data.data() + static_cast<size_t>(y) * icon.width * 4;
+        rows[static_cast<size_t>(y)] = row;
+        for (int x = 0; x < icon.width; ++x) {
+            const COLORREF c = image.ToColor(image.Get(x, imageTop + y));
+            row[4 * x] = GetRValue(c);
+            row[4 * x + 1] = GetGValue(c);
+            row[4 * x + 2] = GetBValue(c);
+            row[4 * x + 3] = andMask.Get(x, y) ? 0 : 255;
+        }
+    }
+    std::vector<png_text> text;
+    std::string out;
+    return EncodeRows(out, icon.width, icon.height, PNG_COLOR_TYPE_RGB_ALPHA, rows, text) ? out : std::string();
 }
 
 bool Save(const gdi::PixelBuffer& pixels, const std::string& posixPath)
@@ -115,6 +150,13 @@ bool SaveDCPng(HDC dc, const std::string& posixPath)
 {
     auto context = LookupDeviceContext(dc);
     return context && Save(context->Target(), posixPath);
+}
+
+bool SaveIconPng(HICON icon, const std::string& posixPath)
+{
+    const auto found = gdi::FindIcon(icon);
+    const std::string bytes = found ? EncodeIcon(*found) : std::string();
+    return !bytes.empty() && WriteFileAtomically(posixPath, bytes);
 }
 
 std::string EncodeBitmapPng(HBITMAP bitmap, const std::vector<PngTextEntry>& text)
