@@ -9,11 +9,13 @@
 #include "CstimDlg.h"
 #include "CstimModalWidget.h"
 #include "CstimPrefsDlg.h"
+#include "CstimPageProgress.h"
 #include "CstimProgressMgr.h"
 #include "CstimToolSelect.h"
 #include "LeftOutShots.h"
 #include "LoadPageButtons.h"
 #include "RegistrySettings.h"
+#include "StitchFailure.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvMessageServer.h"
 #include "core/CtvShot.h"
@@ -38,7 +40,6 @@ namespace {
 
 constexpr int kLoadLoadImagesTitle = 20000001;  // "Load Images"
 constexpr int kLoadResetQuestion = 20000012;
-constexpr int kLoadNotAssembledMessage = 20000017;
 constexpr int kLoadInitializingMessage = 20000500;
 constexpr int kLoadRenderingMessage = 20000505;
 constexpr int kLoadScannedDocumentStitchMode = 2;
@@ -230,6 +231,7 @@ void CstimPageLoad::Process()
     // The marks of the last run's photographs left out stand until this run tells its own.
     if (m_strip)
         m_strip->SetLeftOut({});
+    m_failedShots.clear();
     GotoPage(4);
     if (RunStitch() && AfterStitch()) {
         if (CstimDoc* document = CstimApp::GetDocument(); document && m_strip)
@@ -242,6 +244,9 @@ void CstimPageLoad::Process()
         document->GetKernel().Seamer().ResetStitch();
         document->GetKernel().ClearMarkers();
     }
+    // The photographs a failure was about stay marked until the next run.
+    if (m_strip)
+        m_strip->SetLeftOut(m_failedShots);
     GotoLoadPage();
 }
 
@@ -261,13 +266,21 @@ bool CstimPageLoad::RunStitch()
                                               ? kLoadScannedDocumentStitchMode
                                               : 0);
     const int result = kernel.Mosaic().AutoStitch(stitch, document->m_projectType == CstimDoc::kPanorama, m_links);
+    CstimDlg* wizard = CstimApp::GetWizard();
+    auto* progress = wizard ? dynamic_cast<CstimPageProgress*>(wizard->GetModalWidget()->GetPage(4)) : nullptr;
     if (result == kStitchFailed) {
-        CtqMessagePrompter().Prompt(CstimPage::MessageText(kLoadNotAssembledMessage), CtvMessagePrompter::kIconWarning,
-                                    CtvMessagePrompter::kOk, 1, 0);
+        // The engine's reason, naming the photographs it is about: the order of the photographs
+        // is seldom the cause.
+        const StitchFailure failure = DescribeStitchFailure(kernel);
+        m_failedShots = failure.shots;
+        CtqMessagePrompter().Prompt(failure.text, CtvMessagePrompter::kIconWarning, CtvMessagePrompter::kOk, 1, 0);
         return false;
     }
-    if (result == kStitchCancelled)
+    if (result == kStitchCancelled) {
+        if (progress)
+            m_failedShots = progress->TakeFailedShots();
         return false;
+    }
     kernel.Mosaic().RequestEqualize(stitch);
     status.SetStatusText(CstimPage::MessageText(kLoadRenderingMessage));
     CtvPublisher::Publish(status);
@@ -276,8 +289,6 @@ bool CstimPageLoad::RunStitch()
     CstimApp::SetRenderPhase(0);
     // Clicks made while the run was busy go to the progress page still shown: a Cancel among them
     // counts, and none lands on the buttons of the page that follows.
-    CstimDlg* wizard = CstimApp::GetWizard();
-    auto* progress = wizard ? dynamic_cast<CstimProgressMgr*>(wizard->GetModalWidget()->GetPage(4)) : nullptr;
     if (rendered && progress && progress->TakeLateCancel())
         return false;
     return rendered;

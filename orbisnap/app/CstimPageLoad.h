@@ -81,6 +81,7 @@ protected:
     static bool IsInSlot(int shotId);
 
     CstimImageStrip* m_strip = nullptr;  // a child widget of the page
+    std::vector<int> m_failedShots;  // what the last run's failure named
     Links m_links;  // neighbour pairs of the mosaic grid, smaller id first
 
 private:

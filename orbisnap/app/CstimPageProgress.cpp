@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CstimApp.h"
 #include "CstimDoc.h"
@@ -13,6 +15,7 @@
 #include "CstimPageLayout.h"
 #include "PageViews.h"
 #include "RegistrySettings.h"
+#include "StitchFailure.h"
 #include "core/CtvMessageServer.h"
 #include "core/CtvStitch.h"
 #include "core/CtvShot.h"
@@ -47,7 +50,6 @@ constexpr int kProgressPreparingMessage = 20000501;  // "Preparing shots (%d/%d)
 constexpr int kProgressStitchingMessage = 20000502;  // "Stitching shots"
 constexpr int kProgressFineTuningMessage = 20000504;
 constexpr int kProgressForceCloseQuestion = 20000016;
-constexpr int kProgressNotAssembledMessage = 20000017;
 constexpr int kProgressFirstCreditMessage = 20007000;
 constexpr int kProgressFirstSampleResource = 158;
 // How often the page is kept drawn while a helper prepares its preview.
@@ -178,6 +180,7 @@ void CstimPageProgress::CreateContent()
 void CstimPageProgress::OnShow()
 {
     m_dots = -1;
+    m_failedShots.clear();
     ShowSamplePhotograph();
     Start();
 }
@@ -399,9 +402,10 @@ void CstimPageProgress::OnShotPlaced()
                 if (wasRotated && !document->m_rotate)
                     document->m_flip = false;
             }
-        } else if (placed > 2 && !kernel.Mosaic().IsSingleStrip(stitch)) {
-            CtqMessagePrompter().Prompt(CstimPage::MessageText(kProgressNotAssembledMessage), CtvMessagePrompter::kIconWarning,
-                                        CtvMessagePrompter::kOk, 1, 0);
+        } else if (std::pair<int, int> across; placed > 2 && !kernel.Mosaic().IsSingleStrip(stitch, &across)) {
+            const StitchFailure failure = DescribeRowFailure(kernel, across.first, across.second);
+            m_failedShots = failure.shots;
+            CtqMessagePrompter().Prompt(failure.text, CtvMessagePrompter::kIconWarning, CtvMessagePrompter::kOk, 1, 0);
             AbortWithoutAsking();
             return;
         }

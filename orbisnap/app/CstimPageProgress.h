@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "CstimPage.h"
 #include "CstimProgressMgr.h"
@@ -49,6 +51,8 @@ public:
     CtvImage* GetSampleImage() const { return m_sampleImage.get(); }
     CtvImage* GetPreviewImage() const { return m_previewImage.get(); }
     int GetDots() const { return m_dots; }
+    // The photographs named by the failure that stopped the last run, once.
+    std::vector<int> TakeFailedShots() { return std::exchange(m_failedShots, {}); }
 
 private:
     void SetStatus(const CtvString& text);
@@ -74,4 +78,5 @@ private:
     int m_current = 0;
     int m_dots = -1;  // -1: the dots of "Stitching shots" are off
     int m_step = 0;
+    std::vector<int> m_failedShots;
 };

@@ -28,7 +28,7 @@ std::vector<int> GetLeftOutShots(CstkKernel& kernel)
     return leftOut;
 }
 
-CtvString DescribeLeftOutShots(CstkKernel& kernel, const std::vector<int>& shots)
+std::string ListShotNames(CstkKernel& kernel, const std::vector<int>& shots)
 {
     std::string names;
     for (int id : shots) {
@@ -39,6 +39,12 @@ CtvString DescribeLeftOutShots(CstkKernel& kernel, const std::vector<int>& shots
             names += ", ";
         names += GetFileName(shot->GetImageFile()).ToStdString();
     }
+    return names;
+}
+
+CtvString DescribeLeftOutShots(CstkKernel& kernel, const std::vector<int>& shots)
+{
+    const std::string names = ListShotNames(kernel, shots);
     CtvString text;
     if (names.empty())
         return text;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/CtvRect.h"
@@ -180,7 +181,10 @@ public:
     void FlyToShot(CtvStitch* stitch, int shotId);  // stitched shots only
     bool ComputeInitialView(CtvStitch* stitch, CtvMatrix33& rotation);
     void RefineViewRotation(CtvStitch* stitch, CtvMatrix33& rotation, int mode);
-    bool IsSingleStrip(CtvStitch* stitch);
+    // Whether every overlapping pair of members lies side by side in one direction. Two shots at
+    // one place lie in none: they are left to the stitch's own verdict. When not, `across` (if
+    // given) receives the first pair found across the others' direction, smaller id first.
+    bool IsSingleStrip(CtvStitch* stitch, std::pair<int, int>* across = nullptr);
     bool IsClosedCylinderPublish();
 
     // ---- Automatic stitch ----

@@ -1,5 +1,6 @@
 // The view of the result: the reference camera's rotation and viewing angle, turning it towards a
 // shot (with or without animation), the horizon, and the initial view of a finished panorama.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -37,6 +38,8 @@ constexpr double kFramesPerMillisecond = 0.05;
 // Overlaps that count as neighbours for the initial view and for the strip test.
 constexpr double kInitialViewOverlap = 0.02;
 constexpr double kStripOverlap = 0.1;
+// Two shots whose centres lie closer than this share of a view's width stand at one place.
+constexpr double kStackedShare = 0.05;
 constexpr double kHalfTurnDegrees = 180.0;
 
 CtvMatrix33 FirstFrameRotation(const CtvShot& shot)
@@ -305,7 +308,7 @@ void CmosKernel::RefineViewRotation(CtvStitch* stitch, CtvMatrix33& rotation, in
     AutoAlign(mosaic, rotation, mode, stitch->focalState == 2);
 }
 
-bool CmosKernel::IsSingleStrip(CtvStitch* stitch)
+bool CmosKernel::IsSingleStrip(CtvStitch* stitch, std::pair<int, int>* across)
 {
     if (!stitch)
         return false;
@@ -317,13 +320,19 @@ bool CmosKernel::IsSingleStrip(CtvStitch* stitch)
         CstOverlapMap overlaps;
         int32_t count = 0;
         FindOverlappingShots(mosaic, a, kStripOverlap, overlaps, count);
+        const CtvCameraParameters& camera = mosaic.GetShotCamera(a);
+        const double field = 2 * std::atan(mosaic.GetShotWidth(a) / 2.0 / camera.focal);
         for (const auto& entry : overlaps) {
             double x = 0, y = 0, z = 0;
-            (mosaic.GetShotCamera(a).rotation.Transpose() * mosaic.GetShotCamera(entry.first).rotation)
-                .GetAnglesZYX(x, y, z);
+            (camera.rotation.Transpose() * mosaic.GetShotCamera(entry.first).rotation).GetAnglesZYX(x, y, z);
+            if (std::hypot(x, y) < kStackedShare * field)
+                continue;
             const bool aboutX = std::abs(y) < std::abs(x);
-            if (!first && aboutX != previous)
+            if (!first && aboutX != previous) {
+                if (across)
+                    *across = {std::min<int>(a, entry.first), std::max<int>(a, entry.first)};
                 return false;
+            }
             first = false;
             previous = aboutX;
         }

@@ -558,6 +558,16 @@ constexpr DefaultMessage kDefaultMessages[] = {
 // Texts the program gained after message files were made for it. A message file need not hold
 // them: one that lacks any keeps its own texts and gets these in English.
 constexpr DefaultMessage kLaterMessages[] = {
+    // A stitch run that failed, by its cause
+    {20000040, "This panorama could not be assembled."},
+    {20000041, "This panorama could not be assembled: the photographs %s came out at the same place. Was one view photographed twice?"},
+    {20000042, "This panorama could not be assembled: the matches between the photographs %s disagree with the places found for them."},
+    {20000043, "This panorama could not be assembled: no matches hold these photographs to the others: %s."},
+    {20000044, "This panorama could not be assembled: the photographs go round a full turn, but no image closes it between %s."},
+    {20000045, "This panorama could not be assembled: no two of the photographs match. Neighbouring photographs must overlap."},
+    {20000046, "This panorama could not be assembled: the focal length found fits no camera lens."},
+    {20000047, "This panorama could not be assembled: %s are one and the same picture, and one picture alone makes no panorama."},
+    {20000048, "This panorama could not be assembled: the photographs %s lie one above the other, and a panorama is made of one row of photographs."},
     // Review page: the photographs a stitch left out
     {20004017, "The photograph %s could not be placed and is not in the panorama."},
     {20004018, "%d photographs could not be placed and are not in the panorama: %s."},

@@ -41,8 +41,8 @@
 namespace wizard_test {
 namespace {
 
-constexpr char kNotAssembled[] =
-    "This panorama could not be assembled. Please check that you have loaded the images in the right order.";
+constexpr char kNothingMatched[] = "This panorama could not be assembled: no two of the photographs match. "
+                                  "Neighbouring photographs must overlap.";
 
 // Hears what a run publishes, after the wizard's pages have: the oldest subscriber hears first,
 // so it subscribes once the wizard is up.
@@ -147,7 +147,7 @@ TEST_F(StitchRun, AnUnrelatedSetWarnsAndReturnsToTheLoadPageWithItsImages)
                                             MakePicture("b.jpg", "-seed 2 plasma:black-white")};
     LoadOnPanoramaPage(files);
     ClickProcess();
-    driver.AnswerMessageBox(IDOK, std::string(kNotAssembled));
+    driver.AnswerMessageBox(IDOK, std::string(kNothingMatched));
     driver.Then([&] {
         EXPECT_EQ(CurrentPage(), 2);
         EXPECT_EQ(ShotCount(), 2);
@@ -244,6 +244,70 @@ TEST_F(StitchRun, APhotographLeftOutIsNamedAndMarked)
     }
     EXPECT_EQ(listed.size(), 12u) << placed[1];
     EXPECT_FALSE(listed.contains(std::stoi(saved.substr(strayShot + 9, 12)))) << placed[1];
+}
+
+// Four neighbouring views and the second again: a copy of its file is left out as a photograph
+// that could not be placed; the view photographed a second time fails the run with the cause,
+// naming the two photographs and marking them in the strip, without blaming their order.
+TEST_F(StitchRun, APhotographLoadedTwiceIsLeftOutAndOneViewTakenTwiceIsNamed)
+{
+    std::vector<std::string> views;
+    for (int view = 1; view <= 4; ++view) {
+        views.push_back(work.Posix(std::filesystem::path(View(view)).filename().string()));
+        std::filesystem::copy_file(View(view), views.back());
+    }
+    const std::string copy = work.Posix("view02_copy.jpg");
+    std::filesystem::copy_file(View(2), copy);
+    const std::string again = work.Posix("view02_again.ppm");
+    const std::string command = "convert '" + View(2) + "' -modulate 104 '" + again + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    struct Case {
+        std::string extra;
+        const char* name;
+        bool placed;  // the run reaches the review page
+    };
+    const Case cases[] = {{copy, "view02_copy.jpg", true}, {again, "view02_again.ppm", false}};
+    const auto idOf = [](const std::string& name) {
+        for (auto shots = Kernel().GetDatabase().GetShotIterator(); !shots.IsAtEnd(); shots.Next())
+            if (GetFileName(shots.Get()->GetImageFile()).ToStdString() == name)
+                return shots.GetId();
+        return 0;
+    };
+    size_t boxes = 0;  // shown before the run
+    for (const Case& c : cases) {
+        driver.Then([&] { boxes = driver.MessageBoxes().size(); });
+        std::vector<std::string> files = views;
+        files.push_back(c.extra);
+        LoadOnPanoramaPage(files);
+        ClickProcess();
+        if (!c.placed)
+            driver.AnswerMessageBox(IDOK);
+        driver.Then([&, c] {
+            SCOPED_TRACE(c.name);
+            const std::vector<std::string> texts = BoxesFrom(boxes);
+            const CstimImageStrip* strip = dynamic_cast<CstimPageLoad*>(Page(2))->GetStrip();
+            std::set<int> marked;
+            for (auto shots = Kernel().GetDatabase().GetShotIterator(); !shots.IsAtEnd(); shots.Next())
+                if (strip->IsLeftOut(shots.GetId()))
+                    marked.insert(shots.GetId());
+            if (c.placed) {
+                ASSERT_EQ(CurrentPage(), 5);
+                EXPECT_TRUE(texts.empty());
+                EXPECT_EQ(dynamic_cast<CstimPagePublish*>(Page(5))->GetLeftOutText()->GetText().ToStdString(),
+                          "The photograph view02_copy.jpg could not be placed and is not in the panorama.");
+                EXPECT_EQ(marked, std::set<int>({idOf("view02_copy.jpg")}));
+                Page(5)->GotoPage(1);
+            } else {
+                ASSERT_EQ(CurrentPage(), 2);
+                ASSERT_EQ(texts.size(), 1u);
+                EXPECT_EQ(texts[0], "This panorama could not be assembled: the photographs view02.jpg, view02_again.ppm "
+                                    "came out at the same place. Was one view photographed twice?");
+                EXPECT_EQ(marked, std::set<int>({idOf("view02.jpg"), idOf("view02_again.ppm")}));
+            }
+            Kernel().EmptyDatabase();
+        });
+    }
+    Run();
 }
 
 TEST_F(StitchRun, CancelAnsweredNoGoesOnToTheReviewPage)

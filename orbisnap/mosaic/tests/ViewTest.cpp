@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "mosaic/tests/support/MosaicTestKernel.h"
@@ -186,14 +187,21 @@ TEST_F(View, TheInitialViewIsTheMiddleOfTheStripBetweenItsEnds)
     EXPECT_NEAR(AngleBetween(view, Rotation(shots[4])), 15, 1e-6);
 }
 
+// One row, one row with one view taken twice at the same place (left to the stitch's verdict,
+// which can name the two photographs), and two rows, whose pair across the row is named.
 TEST_F(View, OneRowIsASingleStripAndTwoRowsAreNot)
 {
     AddViews(4, 30);
     EXPECT_TRUE(kernel.Mosaic().IsSingleStrip(stitch));
+    AddViews(1, 0, 0.3);  // a fifth member where the first stands, a hair higher
+    EXPECT_TRUE(kernel.Mosaic().IsSingleStrip(stitch));
     stitch->shots.clear();
-    AddViews(3, 30, 25, 300);
-    AddViews(3, 30, -25, 300);
-    EXPECT_FALSE(kernel.Mosaic().IsSingleStrip(stitch));
+    const std::vector<int> upper = AddViews(3, 30, 25, 300);
+    const std::vector<int> lower = AddViews(3, 30, -25, 300);
+    std::pair<int, int> across;
+    EXPECT_FALSE(kernel.Mosaic().IsSingleStrip(stitch, &across));
+    // The first pair one above the other: an upper view and the lower one under it.
+    EXPECT_EQ(across, std::make_pair(upper[0], lower[0]));
 }
 
 TEST_F(View, RefiningWithFewerThanTwoMembersChangesNothing)
