@@ -237,7 +237,6 @@ BOOL IsDialogMessageA(HWND dialog, MSG* message)
         return FALSE;
     if (CallMsgFilterA(message, MSGF_DIALOGBOX))
         return TRUE;
-    dialog = KeyboardDialogOf(dialog);
     const HWND target = message->hwnd;
     switch (message->message) {
     case WM_KEYDOWN: {
@@ -267,9 +266,9 @@ BOOL IsDialogMessageA(HWND dialog, MSG* message)
             }
             return TRUE;
         case VK_ESCAPE:
-        case VK_CANCEL: PressEscape(dialog); return TRUE;
+        case VK_CANCEL: PressEscape(KeyboardDialogOf(dialog)); return TRUE;
         case VK_RETURN:
-        case VK_EXECUTE: PressEnter(dialog, target, code); return TRUE;
+        case VK_EXECUTE: PressEnter(KeyboardDialogOf(dialog), target, code); return TRUE;
         default: break;
         }
         break;

@@ -28,7 +28,8 @@ std::shared_ptr<DialogState> ExistingDialogState(HWND dialog);
 
 // The dialog whose keyboard serves `dialog`: itself, or for a page of a dialog (a DS_CONTROL child
 // of another dialog) the dialog it lies in, so that Return and Escape in a page act on that
-// dialog's default and cancel buttons, and Tab and the access keys reach every control of the whole.
+// dialog's default and cancel buttons. Tab, the arrows and the access keys stay the page's: a page
+// may want them for itself.
 HWND KeyboardDialogOf(HWND dialog);
 
 // Gives a control the focus as the dialog manager does: an edit's text selected first, and the
