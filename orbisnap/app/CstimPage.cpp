@@ -402,7 +402,7 @@ int CstimPage::PumpMessages()
         wizard->TrackHoverView();
     MSG message;
     while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (wizard && wizard->IsMadeBeforePage(message))
+        if (wizard && wizard->DropsInput(message))
             continue;
         // Between two pumps the pointer may come to a button and click it: its motion, press and
         // release arrive together. The button takes a release as a click only while it knows the

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CstimApp.h"
+#include "CstimDlg.h"
 #include "CstimDoc.h"
 #include "CstimPageLayout.h"
 #include "RenderedPanorama.h"
@@ -346,6 +347,10 @@ void CstimPageSave::Render(int kind)
     ++m_renderCount;
     document->GetKernel().Progress().Reset();
     SetRendering(true);
+    // Save is Cancel now, where the click or the Return that started the render was: the second
+    // click of a double click on Save, or Return pressed again at once, is no Cancel.
+    if (CstimDlg* wizard = CstimApp::GetWizard())
+        wizard->NotePageShown();
     CstimApp::SetRenderPhase(2);
     // A print is rendered at the height its announced size was computed for.
     const int height = kind == kPrintRender ? CstimDoc::kPrintRenderHeight

@@ -41,8 +41,10 @@ protected:
 TEST_F(WizardKeys, ReturnAndTabTakeThePagesToASavedPanorama)
 {
     const std::string web = work.Posix("web.jpg");
-    // Keys are taken once the step that presses them is over: each press ends a step.
+    // Keys are taken once the step that presses them is over: each press ends a step. A person
+    // presses them a moment apart.
     auto press = [&](int key, std::function<void()> before) {
+        driver.Then([this] { driver.AdvanceTime(kPersonsPause); });
         driver.Then([this, key, before] {
             before();
             driver.PressKey(key);
