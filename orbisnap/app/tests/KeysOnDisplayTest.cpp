@@ -3,17 +3,13 @@
 // written through the file dialog. The keys are xdotool's, read from the display.
 #include "WizardOnDisplay.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "app/CstimDoc.h"
-#include "app/CstimPageLoad.h"
 #include "app/CstimPageSave.h"
 #include "framework/ClfLookAndFeel.h"
 #include "testsupport/RunTool.h"
-#include "win/WinPath.h"
 #include "win/WinWindow.h"
 
 namespace wizard_test {
@@ -52,13 +48,7 @@ TEST_F(KeysOnDisplay, FromTheOutputPageToASavedPrintAfterChangingTheQuality)
     const std::string print = work.Posix("print.jpg");
     int announcedWidth = 0, announcedHeight = 0;
     driver.Then([&] {
-        Page(1)->GotoPage(2);
-        std::vector<CtvString> paths;
-        for (int view = 1; view <= 2; ++view)
-            paths.emplace_back(win::ToWindowsPath(std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) +
-                                                  "/testdata/orbisnap/views/view0" + std::to_string(view) + ".jpg"));
-        dynamic_cast<CstimPageLoad*>(Page(2))->LoadFiles(paths);
-        dynamic_cast<CstimPageLoad*>(Page(2))->UpdateButtons();
+        LoadViews(2);
         ASSERT_EQ(::GetFocus(), Page(2)->GetSafeHwnd());
         Press("Return");  // Process >
     });

@@ -8,11 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "app/CstimPageLoad.h"
 #include "app/CstimPagePublish.h"
@@ -21,10 +19,9 @@
 #include "kernel/CtvStatusNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
 #include "win/WinInput.h"
-#include "win/WinTime.h"
 #include "win/WinMessage.h"
-#include "win/WinPath.h"
 #include "win/WinThread.h"
+#include "win/WinTime.h"
 #include "win/WinWindow.h"
 
 namespace wizard_test {
@@ -74,24 +71,7 @@ protected:
     static inline HHOOK s_hook = nullptr;
     static inline bool s_clicked = false;
 
-    // The wizard takes what the display brings (the run too, once it begins) until it leaves the
-    // load page, or for a few seconds.
-    static void RunWhileOnTheLoadPage()
-    {
-        for (int i = 0; i < 250 && CurrentPage() == 2; ++i)
-            Turn(1);
-    }
-    // Two photographs loaded on the panorama page, the page holding the keys.
-    static void LoadViews()
-    {
-        Page(1)->GotoPage(2);
-        std::vector<CtvString> paths;
-        for (int view = 1; view <= 2; ++view)
-            paths.emplace_back(win::ToWindowsPath(std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) +
-                                                  "/testdata/orbisnap/views/view0" + std::to_string(view) + ".jpg"));
-        dynamic_cast<CstimPageLoad*>(Page(2))->LoadFiles(paths);
-        dynamic_cast<CstimPageLoad*>(Page(2))->UpdateButtons();
-    }
+    void ProcessTwice(const std::function<void()>& first, const std::function<void()>& second, const char* what);
     // Whether the person was asked to cancel the run.
     bool AskedToCancel() const
     {
@@ -131,13 +111,7 @@ TEST_F(LateClickOnDisplay, AClickBegunOnCancelAsTheRunEndsDoesNotActOnTheReviewP
 {
     s_clicked = false;
     driver.Then([&] {
-        Page(1)->GotoPage(2);
-        std::vector<CtvString> paths;
-        for (int view = 1; view <= 3; ++view)
-            paths.emplace_back(win::ToWindowsPath(std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) +
-                                                  "/testdata/orbisnap/views/view0" + std::to_string(view) + ".jpg"));
-        dynamic_cast<CstimPageLoad*>(Page(2))->LoadFiles(paths);
-        dynamic_cast<CstimPageLoad*>(Page(2))->UpdateButtons();
+        LoadViews(3);
         s_hook = ::SetWindowsHookExA(WH_CALLWNDPROC, WhileTheReviewPageShows, nullptr, ::GetCurrentThreadId());
         ASSERT_NE(s_hook, nullptr);
         // "Process >", Cancel and "Next >" stand in one place: the pointer rests there.
@@ -163,23 +137,27 @@ TEST_F(LateClickOnDisplay, AClickBegunOnCancelAsTheRunEndsDoesNotActOnTheReviewP
 // shows the page quickly enough; a slow build on a loaded machine may not, and the test says so.
 constexpr DWORD kLatestSecondPress = 480;  // milliseconds after the first, with room to make it
 
-// A double click on "Process >": the first click starts the run, and the second, made once the
-// progress page is up, lands where its Cancel stands. It belongs to the first and asks nothing.
-TEST_F(LateClickOnDisplay, TheSecondClickOfADoubleClickOnProcessDoesNotReachCancel)
+// "Process >" pressed by `first` on the load page, and `second` made as soon as the progress page
+// is up, where Cancel stands: the run ends on the review page and nobody is asked to cancel it.
+void LateClickOnDisplay::ProcessTwice(const std::function<void()>& first, const std::function<void()>& second,
+                                      const char* what)
 {
     DWORD late = 0;
     RunBegins run([] { return CurrentPage() == 4; }, [&](DWORD since) {
         if (since <= kLatestSecondPress)
-            ClickNow();
+            second();
         else
             late = since;
     });
     driver.Then([&] {
-        LoadViews();
+        LoadViews(2);
         PointAt(PageButton(2, CstimPageLoad::kProcessId));
+        WaitForKeyboard();
         run.Since();
-        ClickNow();
-        RunWhileOnTheLoadPage();
+        first();
+        // The wizard takes what the display brings, the run too, until it leaves the load page.
+        for (int i = 0; i < 250 && CurrentPage() == 2; ++i)
+            Turn(1);
     });
     driver.Then([&] {
         ASSERT_TRUE(run.Done()) << "the run never began";
@@ -190,7 +168,14 @@ TEST_F(LateClickOnDisplay, TheSecondClickOfADoubleClickOnProcessDoesNotReachCanc
     EXPECT_FALSE(app->InitInstance());
     EXPECT_TRUE(driver.ScriptDone());
     if (late)
-        GTEST_SKIP() << "the progress page came " << late << " ms after the first click: too late for a double click";
+        GTEST_SKIP() << "the progress page came " << late << " ms after the first " << what << ": too late for a second";
+}
+
+// A double click on "Process >": the first click starts the run, and the second, made once the
+// progress page is up, lands where its Cancel stands. It belongs to the first and asks nothing.
+TEST_F(LateClickOnDisplay, TheSecondClickOfADoubleClickOnProcessDoesNotReachCancel)
+{
+    ProcessTwice([] { ClickNow(); }, [] { ClickNow(); }, "click");
 }
 
 // Return pressed twice on the load page: the first processes, the second reaches the progress page,
@@ -198,33 +183,12 @@ TEST_F(LateClickOnDisplay, TheSecondClickOfADoubleClickOnProcessDoesNotReachCanc
 // it reads the second: the time the key was pressed decides, not the time it was read.
 TEST_F(LateClickOnDisplay, AReturnPressedAgainAfterTheOneThatProcessedDoesNotReachCancel)
 {
-    DWORD late = 0;
-    RunBegins run([] { return CurrentPage() == 4; }, [&](DWORD since) {
-        if (since > kLatestSecondPress) {
-            late = since;
-            return;
-        }
-        KeyNow("Return");
-        std::this_thread::sleep_for(std::chrono::milliseconds(2 * ::GetDoubleClickTime()));
-    });
-    driver.Then([&] {
-        LoadViews();
-        ASSERT_EQ(::GetFocus(), Page(2)->GetSafeHwnd());
-        WaitForKeyboard();
-        run.Since();
-        KeyNow("Return");
-        RunWhileOnTheLoadPage();
-    });
-    driver.Then([&] {
-        ASSERT_TRUE(run.Done()) << "the run never began";
-        EXPECT_FALSE(AskedToCancel());
-        EXPECT_EQ(CurrentPage(), 5) << "the run did not end on the review page";
-    });
-    QuitWizard();
-    EXPECT_FALSE(app->InitInstance());
-    EXPECT_TRUE(driver.ScriptDone());
-    if (late)
-        GTEST_SKIP() << "the progress page came " << late << " ms after the first Return: too late for a second one";
+    ProcessTwice([] { KeyNow("Return"); },
+                 [] {
+                     KeyNow("Return");
+                     std::this_thread::sleep_for(std::chrono::milliseconds(2 * ::GetDoubleClickTime()));
+                 },
+                 "Return");
 }
 
 // A double click on the output page's Save: the first click starts the render, and Save is Cancel
@@ -232,7 +196,7 @@ TEST_F(LateClickOnDisplay, AReturnPressedAgainAfterTheOneThatProcessedDoesNotRea
 TEST_F(LateClickOnDisplay, ADoubleClickOnSaveDoesNotCancelTheRenderItStarts)
 {
     driver.Then([&] {
-        LoadViews();
+        LoadViews(2);
         Page(2)->OnChildNotify(CstimPageLoad::kProcessId, CtwWidget::kNotifyClick, 0, 0, nullptr);
         ASSERT_EQ(CurrentPage(), 5);
         Page(5)->GotoPage(6);

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "win/WinMessage.h"
+#include "app/CstimPageLoad.h"
 #include "win/WinInput.h"
+#include "win/WinMessage.h"
+#include "win/WinPath.h"
 #include "win/WinTime.h"
 #include "win/WinWindow.h"
 
@@ -33,6 +36,18 @@ void WizardOnDisplay::TearDown()
 {
     m_presenter.Close();
     WizardFixture::TearDown();
+}
+
+void WizardOnDisplay::LoadViews(int count)
+{
+    Page(1)->GotoPage(2);
+    std::vector<CtvString> paths;
+    for (int view = 1; view <= count; ++view)
+        paths.emplace_back(win::ToWindowsPath(std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) +
+                                              "/testdata/orbisnap/views/view0" + std::to_string(view) + ".jpg"));
+    auto* load = dynamic_cast<CstimPageLoad*>(Page(2));
+    load->LoadFiles(paths);
+    load->UpdateButtons();
 }
 
 int WizardOnDisplay::Xdotool(const std::string& arguments)

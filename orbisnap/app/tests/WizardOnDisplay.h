@@ -18,6 +18,9 @@ protected:
     void OpenDisplay(x11test::Desktop desktop);
     void TearDown() override;
 
+    // The first `count` (at most 9) photographs of the test views loaded on the panorama page,
+    // which is shown and holds the keys.
+    static void LoadViews(int count);
     // xdotool's exit status, run on the display.
     static int Xdotool(const std::string& arguments);
     // The pointer to the middle of a window, and a click there.
