@@ -25,6 +25,7 @@
 #include "win/WinHelp.h"
 #include "win/WinMessage.h"
 #include "win/WinResource.h"
+#include "win/WinWindowTree.h"
 
 namespace {
 
@@ -53,6 +54,15 @@ CstimApp::~CstimApp() { DestroyIcons(); }
 CstimDoc* CstimApp::GetDocument() { return s_document; }
 
 CstimDlg* CstimApp::GetWizard() { return s_wizard; }
+
+BOOL CstimApp::PreTranslateMessage(MSG* message)
+{
+    HWND wizard = s_wizard ? s_wizard->GetSafeHwnd() : nullptr;
+    if (message && wizard && (message->hwnd == wizard || ::IsChild(wizard, message->hwnd)) &&
+        s_wizard->DropsInput(*message))
+        return TRUE;
+    return CtvAppSDI::PreTranslateMessage(message);
+}
 
 CstkKernel* CstimApp::GetDocumentKernel() { return s_document ? &s_document->GetKernel() : nullptr; }
 

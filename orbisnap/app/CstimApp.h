@@ -34,6 +34,9 @@ public:
     // The process's exit status: 0 when the wizard ran, 1 when the command line was refused or
     // start-up failed.
     int ExitInstance() override;
+    // The wizard's own input passes its filter first (CstimDlg::DropsInput), also the keys that
+    // its widgets keep from the dialog's navigation.
+    BOOL PreTranslateMessage(MSG* message) override;
 
     CtvString GetOutputPath() const { return m_outputPath; }
     HICON GetBigIcon() const { return m_bigIcon; }

@@ -24,8 +24,14 @@ void CstimCylindricalView::SetTexture(CtvImage* image)
     if (image && (image->GetWidth() <= 0 || image->GetHeight() <= 0))
         return;
     m_texture = image;
-    if (image)
-        m_maxFov = static_cast<float>(static_cast<double>(image->GetHeight()) / image->GetWidth() * 360.0);
+    WrapTexture();
+}
+
+void CstimCylindricalView::WrapTexture()
+{
+    if (m_texture)
+        m_maxFov = static_cast<float>(static_cast<double>(m_texture->GetHeight()) / m_texture->GetWidth() *
+                                      (m_panMax - m_panMin));
     // Cutting and uploading the texture takes a while: a hidden view (the review page shows its
     // picture flat first) does it when it is first painted.
     m_listStale = !m_hWnd || !::IsWindowVisible(m_hWnd);
@@ -36,8 +42,12 @@ void CstimCylindricalView::SetTexture(CtvImage* image)
 
 void CstimCylindricalView::SetPanRange(float minimum, float maximum)
 {
+    if (minimum == m_panMin && maximum == m_panMax)
+        return;
     m_panMin = minimum;
     m_panMax = maximum;
+    if (m_texture)
+        WrapTexture();
 }
 
 float CstimCylindricalView::GetHorizontalFov() const
@@ -147,16 +157,19 @@ bool CstimCylindricalView::RebuildDisplayList()
 
     ++m_listBuilds;
     const double halfHeight = std::tan(m_maxFov * kPi / 360.0);
-    const double step = kPi / (kStrips / 2);
+    // The texture runs from the range's minimum to its maximum; the pan 0 looks along +z, at the
+    // angle pi/2 of the strips, and a larger pan turns to the right.
+    const double start = kPi / 2 + m_panMin * kPi / 180;
+    const double step = (m_panMax - m_panMin) * kPi / 180 / kStrips;
     glNewList(static_cast<GLuint>(m_list), GL_COMPILE);
     for (int k = 0; k < kStrips; ++k) {
-        const double a0 = -kPi / 2 + k * step;
+        const double a0 = start + k * step;
         const double a1 = a0 + step;
         const float c0 = static_cast<float>(std::cos(a0)), s0 = static_cast<float>(std::sin(a0));
         const float c1 = static_cast<float>(std::cos(a1)), s1 = static_cast<float>(std::sin(a1));
         const float g = static_cast<float>(halfHeight);
-        DrawWarpedQuad(*m_texture, {c0, -g, s0}, {c1, -g, s1}, {c1, g, s1}, {c0, g, s0}, (a0 + kPi / 2) / (2 * kPi), 0,
-                       (a1 + kPi / 2) / (2 * kPi), 1);
+        DrawWarpedQuad(*m_texture, {c0, -g, s0}, {c1, -g, s1}, {c1, g, s1}, {c0, g, s0},
+                       static_cast<double>(k) / kStrips, 0, static_cast<double>(k + 1) / kStrips, 1);
     }
     glEndList();
     glCallList(static_cast<GLuint>(m_list));

@@ -5,9 +5,10 @@
 
 #include "CstimGLViewWarped.h"
 
-// Angles are degrees. The vertical field of view stays within [17, the texture's vertical angle];
-// the tilt keeps the field inside the texture; a partial range keeps the horizontal field inside
-// [pan minimum, pan maximum].
+// Angles are degrees. The texture is wrapped over [pan minimum, pan maximum]: the whole circle, or
+// the part a partial panorama covers. The vertical field of view stays within [17, the texture's
+// vertical angle]; the tilt keeps the field inside the texture; a partial range keeps the
+// horizontal field inside the range.
 class CstimCylindricalView : public CstimGLViewWarped {
 public:
     static constexpr float kMinimumFov = 17;
@@ -18,10 +19,12 @@ public:
     CstimCylindricalView();
     ~CstimCylindricalView() override;
 
-    // The vertical angle of the texture follows its proportions (360 degrees across). An image of
-    // no width or height leaves the view as it was.
+    // The vertical angle of the texture follows its proportions and the range it is wrapped over
+    // (360 degrees across for the whole circle). An image of no width or height leaves the view as
+    // it was.
     void SetTexture(CtvImage* image) override;
 
+    // The range the texture covers; a texture already set is wrapped over the new one.
     void SetPanRange(float minimum, float maximum);
     void SetFullCircle() { SetPanRange(-180, 180); }
     bool IsFullCircle() const { return m_panMin == -180 && m_panMax == 180; }
@@ -55,6 +58,10 @@ public:
     void OnTimer(int id) override;  // the rotation
 
 private:
+    // The texture's vertical angle from its proportions and range, and its cylinder compiled now or
+    // at the next paint of a hidden view.
+    void WrapTexture();
+
     int m_width = 0;
     int m_height = 0;
     float m_maxFov = 90;

@@ -1,5 +1,7 @@
 #include "CstimDlg.h"
 
+#include <cstdlib>
+
 #include "CstimApp.h"
 #include "CstimModalWidget.h"
 #include "core/CtvMessageServer.h"
@@ -11,6 +13,8 @@
 #include "kernel/CtvPromptOverwriteFileNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
 #include "mfc/CWinApp.h"
+#include "win/WinInput.h"
+#include "win/WinMetrics.h"
 #include "win/WinResource.h"
 
 namespace {
@@ -80,7 +84,21 @@ void CstimDlg::NotePageShown()
 {
     m_pageShown = true;
     m_pageShownTime = ::GetTickCount();
+    m_leadingPress = m_lastPress;
+    m_leadingReturn = m_lastReturn;
 }
+
+namespace {
+
+bool IsLeftPress(const MSG& message) { return message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK; }
+
+// A first press of Return: a key held down repeats with bit 30 set.
+bool IsReturnPress(const MSG& message)
+{
+    return message.message == WM_KEYDOWN && message.wParam == VK_RETURN && !(message.lParam & (1 << 30));
+}
+
+}  // namespace
 
 bool CstimDlg::IsMadeBeforePage(const MSG& message) const
 {
@@ -90,11 +108,30 @@ bool CstimDlg::IsMadeBeforePage(const MSG& message) const
     return input && m_pageShown && static_cast<int32_t>(message.time - m_pageShownTime) < 0;
 }
 
-BOOL CstimDlg::PreTranslateMessage(MSG* message)
+bool CstimDlg::RepeatsLeadingInput(const MSG& message) const
 {
-    if (message && IsMadeBeforePage(*message))
-        return TRUE;
-    return CtkDialog::PreTranslateMessage(message);
+    const bool press = IsLeftPress(message);
+    if (!press && !(message.message == WM_KEYDOWN && message.wParam == VK_RETURN))
+        return false;
+    const InputMoment& leading = press ? m_leadingPress : m_leadingReturn;
+    if (!leading.made)
+        return false;
+    const auto since = static_cast<int32_t>(message.time - leading.time);
+    if (since < 0 || static_cast<UINT>(since) > ::GetDoubleClickTime())
+        return false;
+    return !press || (std::abs(message.pt.x - leading.point.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                      std::abs(message.pt.y - leading.point.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) / 2);
+}
+
+bool CstimDlg::DropsInput(const MSG& message)
+{
+    if (IsMadeBeforePage(message) || RepeatsLeadingInput(message))
+        return true;
+    if (IsLeftPress(message))
+        m_lastPress = InputMoment{true, message.time, message.pt};
+    else if (IsReturnPress(message))
+        m_lastReturn = InputMoment{true, message.time, message.pt};
+    return false;
 }
 
 void CstimDlg::OnSysColorChange()

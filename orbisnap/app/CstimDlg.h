@@ -26,13 +26,17 @@ public:
     void OnModalIdle() override { TrackHoverView(); }
     void Notify(const CtvNotifier& notifier) override;
 
-    // A page was put on the screen: from now on, presses, releases and keys made before this
-    // moment (still waiting in the queue, as when the wizard was busy) are dropped, as they were
-    // aimed at the page shown before. A click on the progress page's Cancel as the run ends must
-    // not land on the button that takes its place.
+    // A page was put on the screen (or the output page's Save became Cancel): from now on, presses,
+    // releases and keys made before this moment (still waiting in the queue, as when the wizard was
+    // busy) are dropped, as they were aimed at the page shown before. A click on the progress
+    // page's Cancel as the run ends must not land on the button that takes its place.
+    // So is the second click of a double click whose first click led to the page, and a Return
+    // pressed again within the double-click time of the one that did: a double click on "Process >"
+    // must not reach the progress page's Cancel, which stands at the same place.
     void NotePageShown();
-    bool IsMadeBeforePage(const MSG& message) const;
-    BOOL PreTranslateMessage(MSG* message) override;
+    // The wizard's own input passes here, in its loop (the application's pre-translation) and in
+    // the pumping of long work: true when it was aimed at the page shown before and is dropped.
+    bool DropsInput(const MSG& message);
 
 protected:
     BOOL OnInitDialog() override;
@@ -40,8 +44,19 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // A left press or a Return key, as the wizard took it.
+    struct InputMoment {
+        bool made = false;
+        DWORD time = 0;  // GetTickCount's clock, as the input's times
+        POINT point{0, 0};  // screen coordinates of a press
+    };
+    bool IsMadeBeforePage(const MSG& message) const;
+    bool RepeatsLeadingInput(const MSG& message) const;
+
     bool m_pageShown = false;
     DWORD m_pageShownTime = 0;  // GetTickCount's clock, as the input's times
+    InputMoment m_lastPress, m_lastReturn;  // the latest taken
+    InputMoment m_leadingPress, m_leadingReturn;  // the latest taken before the page was shown
 };
 
 // The program's icon: "custom.ico" of the program folder when it holds an icon, else the icon

@@ -84,6 +84,9 @@ public:
     // Renders the current stitch at `height` with the cameras at full resolution; false without
     // shots or when the render did not run.
     bool Render(int height, int mode, bool full);
+    // The width a whole turn takes at the scale of the last render: a render cut to the part the
+    // shots cover is narrower than the turn. 0 when that render was the whole frame.
+    int GetRenderedTurnWidth() const { return m_renderSizeCropped ? m_renderFrameWidth : 0; }
     // A cylindrical QuickTime VR movie of the image (its width to a multiple of 24, its height even).
     bool PublishQuickTime(const CtvImage& image, const CtvString& fileName, double panMin, double panMax);
     bool SaveProject(const CtvString& path) override;

@@ -1,12 +1,13 @@
 #include "CstimNavButton.h"
 
+#include "CstimPage.h"
 #include "framework/ClfLookAndFeel.h"
 
 unsigned CstimNavButton::GetStateFlags()
 {
     unsigned state = CtwButton::GetStateFlags();
-    CtwWidget* page = GetOwnerWindow();
-    if (m_default && page && page->HasFocus())
+    auto* page = dynamic_cast<CstimPage*>(GetOwnerWindow());
+    if (m_default && page && page->ReturnClicksDefault())
         state |= ClfStateDefault;
     return state;
 }

@@ -1,5 +1,6 @@
 // A navigation button of a wizard page. The rightmost one is the page's default button: Return
-// clicks it while the page itself holds the keyboard focus, and it is drawn as the default then.
+// clicks it while the page itself, or a field of it that leaves Return alone, holds the keyboard
+// focus, and it is drawn as the default then.
 #pragma once
 
 #include "widgets/CtwButton.h"

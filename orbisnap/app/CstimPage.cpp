@@ -231,10 +231,11 @@ int CstimPage::OnChildNotify(int id, int code, int /*x*/, int /*y*/, void* /*ext
     } else if (id == m_helpButtonId && code == kNotifyPress) {
         ShowHelpMenu();
     }
-    // A button clicked with the keyboard hands the focus back to its page, whose Return then goes
-    // on along the road: after "Add", Return processes the images.
+    // A button clicked with Return hands the focus back to its page, whose Return then goes on
+    // along the road: after "Add", Return processes the images. A box or choice toggled with Space
+    // keeps the focus: Return reaches the default button from there already.
     if (code == kNotifyClick && IsShown())
-        if (CtwWidget* child = FindMappedItem(id); child && child->HasFocus())
+        if (CtwWidget* child = FindMappedItem(id); child && child->HasFocus() && child->UsesReturn())
             TakeFocus();
     return id;
 }
@@ -244,7 +245,7 @@ void CstimPage::KeyDown(CtvToolEvent& event)
     if (event.MatchesKeyCode(CtvEventDescription::kTab)) {
         if (CtwWidget* first = FirstTabChild((event.GetState() & CtvToolEvent::kShift) == 0)) {
             first->SelectContents();
-            first->TakeFocus();
+            first->TakeTabFocus();
         }
         return;
     }
@@ -277,6 +278,25 @@ void CstimPage::OnLostFocus(CtvPane* next)
     CtwWidget::OnLostFocus(next);
     if (CtwWidget* button = FindMappedItem(m_defaultButtonId))
         button->InvalidateAll();
+}
+
+// The focus moved to a widget of the page: the default button shows whether Return reaches it.
+void CstimPage::OnChildGotFocus(CtvPane* child)
+{
+    CtwWidget::OnChildGotFocus(child);
+    if (CtwWidget* button = FindMappedItem(m_defaultButtonId))
+        button->InvalidateAll();
+}
+
+bool CstimPage::ReturnClicksDefault() const
+{
+    if (HasFocus())
+        return true;
+    auto* focused = dynamic_cast<CtwWidget*>(CWnd::FromHandlePermanent(::GetFocus()));
+    for (CtwWidget* widget = focused; widget && widget->LeavesReturnToParent(); widget = widget->GetOwnerWindow())
+        if (widget->GetOwnerWindow() == this)
+            return true;
+    return false;
 }
 
 LRESULT CstimPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -402,7 +422,7 @@ int CstimPage::PumpMessages()
         wizard->TrackHoverView();
     MSG message;
     while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (wizard && wizard->IsMadeBeforePage(message))
+        if (wizard && wizard->DropsInput(message))
             continue;
         // Between two pumps the pointer may come to a button and click it: its motion, press and
         // release arrive together. The button takes a release as a click only while it knows the

@@ -46,10 +46,15 @@ public:
     bool PreUpdateCommand(int dataId, int value) override;
 
     // Keys while the page itself holds the focus: Tab goes to its first tab stop (Shift+Tab its
-    // last), Return clicks its default button. A focused child takes its own keys.
+    // last), Return clicks its default button. A focused child takes its own keys; Return that
+    // it does not use comes here too.
     void KeyDown(CtvToolEvent& event) override;
     void OnGotFocus(CtvPane* previous) override;
     void OnLostFocus(CtvPane* next) override;
+    void OnChildGotFocus(CtvPane* child) override;
+    // Whether Return pressed now reaches the default button: the page holds the focus, or a
+    // widget of it that leaves Return to the page.
+    bool ReturnClicksDefault() const;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Clicks the default button (the rightmost navigation button) when it is shown and enabled;
     // answers whether it did.

@@ -49,6 +49,9 @@ const CtvColor kReviewTransparent(255, 0, 255);
 constexpr int kReviewWholeBitmap = -1;  // the frame index of a picture that is not a strip
 constexpr int kReviewLeftOutRight = 124;  // from the page's right edge: left of the tool buttons
 constexpr int kReviewLeftOutHeight = 30;  // two lines
+// A picture that lacks less of the turn than this share goes all round: the kernel measures its
+// crop on a small trial render, and a closed turn may come out a few pixels short of the turn.
+constexpr double kReviewWholeTurnShortfall = 0.01;
 
 // A picture of the program on magenta, the same in every state but disabled.
 void SetToolPicture(CtwBitmapButton* button, int bitmapId)
@@ -205,6 +208,10 @@ void CstimPagePublish::Notify(const CtvNotifier& notifier)
         document->m_printFactorX = factorX;
         document->m_printFactorY = factorY;
     }
+    // A render cut by the kernel to what the shots cover lacks the rest of the turn as well.
+    const int renderedWidth = rendered->GetImage()->GetWidth();
+    if (const int turn = document ? document->GetRenderedTurnWidth() : 0; turn > renderedWidth)
+        croppedWidth += turn - renderedWidth;
     SetPanorama(image, croppedWidth);
 }
 
@@ -221,19 +228,16 @@ void CstimPagePublish::SetPanorama(CtvImage* image, int croppedWidth)
     const CstimDoc* document = CstimApp::GetDocument();
     if (!image || (document && document->m_projectType == CstimDoc::kScannedDocument))
         return;
-    if (croppedWidth > 0) {
-        // The crop's share of the circle stays black on both sides of the picture.
-        const int width = image->GetWidth() + croppedWidth;
-        m_image3D = PadPanorama(*image, croppedWidth);
-        const double covered = 360.0 / width * image->GetWidth();
-        if (m_view3D)
-            m_view3D->SetPanRange(static_cast<float>(-covered / 2), static_cast<float>(covered / 2));
-    } else {
-        m_image3D = static_cast<CtvImage*>(image->Clone());
-        if (m_view3D)
-            m_view3D->SetFullCircle();
-    }
+    m_image3D = static_cast<CtvImage*>(image->Clone());
     if (m_view3D) {
+        // The picture is wrapped over the part of the circle it covers, and the pan stays there.
+        const int turn = image->GetWidth() + croppedWidth;
+        if (croppedWidth > kReviewWholeTurnShortfall * turn) {
+            const double covered = 360.0 / turn * image->GetWidth();
+            m_view3D->SetPanRange(static_cast<float>(-covered / 2), static_cast<float>(covered / 2));
+        } else {
+            m_view3D->SetFullCircle();
+        }
         m_view3D->SetTexture(m_image3D);
         m_view3D->SetTilt(0);
         m_view3D->SetPan(0);

@@ -42,7 +42,8 @@ public:
     int OnChildNotify(int id, int code, int x, int y, void* extra) override;
     void Notify(const CtvNotifier& notifier) override;
 
-    // Takes the image; croppedWidth is what the crop took off its width.
+    // Takes the image; croppedWidth is what the crops took off a whole turn's width (0: the image
+    // goes all round).
     virtual void SetPanorama(CtvImage* image, int croppedWidth);
     virtual void ClearPanorama();
     // Writes the panorama to the host's output path as a bitmap and ends the wizard; a write that

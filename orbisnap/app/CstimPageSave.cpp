@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CstimApp.h"
+#include "CstimDlg.h"
 #include "CstimDoc.h"
 #include "CstimPageLayout.h"
 #include "RenderedPanorama.h"
@@ -36,7 +37,9 @@
 #include "widgets/CtwSeparator.h"
 #include "widgets/CtwSlider.h"
 #include "widgets/CtwStaticString.h"
+#include "win/WinInput.h"
 #include "win/WinPath.h"
+#include "win/WinWindowTree.h"
 
 namespace {
 
@@ -149,6 +152,8 @@ void CstimPageSave::CreateOutputChoices()
         const CtvBitmapInfo picture(choice.picture, kOutputPictureWidth, 0, choice.mask);
         button->SetBitmaps(&picture, &picture, &picture);
         button->EnableToolTip();
+        // A click leaves the focus where it is, but without a mouse Tab is the only way here.
+        button->SetTabFocus(true);
         const int halfWidth = (kOutputPictureWidth + 4) / 2, halfHeight = (kOutputPictureHeight + 4) / 2;
         button->Create(this, "",
                        CtvRect(choice.centreX - halfWidth, choice.centreY - halfHeight, choice.centreX + halfWidth,
@@ -225,6 +230,7 @@ void CstimPageSave::CreateQualityControls()
     const CtvBitmapInfo normal(IDB_REFRESH, kOutputTransparent, 0, kOutputWholeBitmap);
     const CtvBitmapInfo pressed(IDB_REFRESH_PRESSED, kOutputTransparent, 0, kOutputWholeBitmap);
     refresh->SetBitmaps(normal, normal, pressed, pressed);
+    refresh->SetTabFocus(true);
     refresh->Create(this, "", CtvRect(refreshLeft, 302, refreshLeft + 20, 322), kRefreshId);
     // Two lines beside the button: the text flows onto the second where the first is full.
     auto* hint = new CtwExtendedStatic;
@@ -314,6 +320,10 @@ void CstimPageSave::RefreshEstimate()
 
 void CstimPageSave::SetRendering(bool rendering)
 {
+    // A field that the render disables would take the keyboard focus with it, and no key would
+    // reach the wizard afterwards: the page holds the keys meanwhile, Return on Cancel.
+    if (rendering && !HasFocus() && GetSafeHwnd() && ::IsChild(GetSafeHwnd(), ::GetFocus()))
+        TakeFocus();
     for (int id : {kProgressBarId, kRenderingTextId})
         if (CtwWidget* widget = FindMappedItem(id))
             widget->SetShown(rendering);
@@ -346,6 +356,10 @@ void CstimPageSave::Render(int kind)
     ++m_renderCount;
     document->GetKernel().Progress().Reset();
     SetRendering(true);
+    // Save is Cancel now, where the click or the Return that started the render was: the second
+    // click of a double click on Save, or Return pressed again at once, is no Cancel.
+    if (CstimDlg* wizard = CstimApp::GetWizard())
+        wizard->NotePageShown();
     CstimApp::SetRenderPhase(2);
     // A print is rendered at the height its announced size was computed for.
     const int height = kind == kPrintRender ? CstimDoc::kPrintRenderHeight

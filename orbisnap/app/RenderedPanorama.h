@@ -1,6 +1,6 @@
 // What the review and output pages do to a rendered panorama before they keep it: cut to the
 // covered part and sharpened; and the wider picture that puts a cropped panorama back on its
-// whole circle for the cylinder and the movie.
+// whole circle for the movie.
 #pragma once
 
 class CtvComputationProgress_Itf;

@@ -111,6 +111,9 @@ void CtwButton::PaintButton(Ctv2DDraw* draw, int kind)
         draw->FillSolidRect(inner, bitmap->GetColor());
     }
     painter->DrawContent(draw, kCentredLayout, r.left, r.top, r.Width(), r.Height(), 0, bitmap, CtvString());
+    // A picture button that the keyboard reached shows it, as a captioned button does.
+    if (state & ClfStateFocused)
+        painter->DrawFocusRect(draw, r.left + 1, r.top + 1, r.Width() - 2, r.Height() - 2);
 }
 
 void CtwButton::FitToContent()

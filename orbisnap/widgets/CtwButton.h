@@ -48,6 +48,7 @@ public:
     void OnMove(CtvToolEvent& /*event*/) override {}
     void OnDrag(CtvToolEvent& event) override;
     void OnKeyDown(CtvToolEvent& event) override;
+    bool UsesReturn() override { return true; }  // Return clicks the button
     void OnKeyUp(CtvToolEvent& event) override;
     void OnMouseEnter(const CtvPoint& point) override;
     void OnMouseLeave() override;

@@ -16,6 +16,7 @@ public:
     void OnClick() override;
     // Only the space bar toggles; Enter does nothing on a check box.
     void OnKeyDown(CtvToolEvent& event) override;
+    bool UsesReturn() override { return false; }
     void FitToContent() override;
     void UpdateValue() override;
     bool StoreValue() override;

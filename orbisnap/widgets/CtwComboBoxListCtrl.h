@@ -25,6 +25,8 @@ public:
     void OnButtonUp(CtvToolEvent& event) override;
     void OnKeyDown(CtvToolEvent& event) override;
     void OnKeyRepeat(CtvToolEvent& event) override { HandleKeyAndCommit(event); }
+    // While the list is up, Return stays with it: it is no key of the dialog around the combo box.
+    bool UsesReturn() override { return IsPopupOpen(); }
 
 protected:
     int GetFontKind() const override;

@@ -214,7 +214,8 @@ void CtwEdit::DrawCaret(Ctv2DDraw* draw)
 
 void CtwEdit::RepaintWithCaret()
 {
-    m_caretDrawn = true;
+    // Only the field that takes the keys shows where they go; the blinking leaves others alone.
+    m_caretDrawn = HasFocus();
     Redraw(nullptr);
     m_caretDrawn = false;
 }

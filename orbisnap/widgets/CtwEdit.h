@@ -109,6 +109,7 @@ public:
     void OnDrag(CtvToolEvent& event) override;
     void OnKeyDown(CtvToolEvent& event) override;
     void OnKeyRepeat(CtvToolEvent& event) override { OnKeyDown(event); }
+    bool UsesReturn() override { return true; }  // Return commits the text
     void OnChar(CtvToolEvent& event) override;
     void OnCharRepeat(CtvToolEvent& event) override { OnChar(event); }
 

@@ -17,6 +17,7 @@ public:
     void OnClick() override;
     // Only the space bar clicks.
     void OnKeyDown(CtvToolEvent& event) override;
+    bool UsesReturn() override { return false; }
     // The box beside the caption.
     void FitToContent() override;
     void UpdateValue() override;

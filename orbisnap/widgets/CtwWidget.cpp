@@ -344,11 +344,17 @@ void CtwWidget::OnDrag(CtvToolEvent& event)
 
 void CtwWidget::KeyDown(CtvToolEvent& event)
 {
-    if (event.MatchesKeyCode(CtvEventDescription::kTab))
+    if (event.MatchesKeyCode(CtvEventDescription::kTab)) {
         MoveFocus((event.GetState() & CtvToolEvent::kShift) == 0);
-    else
+    } else if (event.MatchesKeyCode(CtvEventDescription::kReturn) && !UsesReturn()) {
+        if (m_parent)
+            m_parent->KeyDown(event);
+    } else {
         static_cast<CtvTool*>(this)->OnKeyDown(event);
+    }
 }
+
+bool CtwWidget::LeavesReturnToParent() { return GetTool() == static_cast<CtvTool*>(this) && !UsesReturn(); }
 
 void CtwWidget::KeyRepeat(CtvToolEvent& event)
 {
@@ -557,7 +563,18 @@ CtwWidget* CtwWidget::FirstTabChild(bool forward)
 
 bool CtwWidget::IsTabTarget(CtwWidget* widget)
 {
-    return widget && widget->IsTabStop() && widget->GetStateFlag() && widget->IsShown() && widget->IsEnabledInTree();
+    return widget && widget->IsTabStop() && (widget->GetStateFlag() || widget->m_tabFocus) && widget->IsShown() &&
+           widget->IsEnabledInTree();
+}
+
+bool CtwWidget::TakeTabFocus()
+{
+    if (GetStateFlag())
+        return TakeFocus();
+    if (!m_tabFocus || !m_hWnd)
+        return false;
+    ::SetFocus(m_hWnd);
+    return true;
 }
 
 void CtwWidget::MoveFocus(bool forward)
@@ -570,7 +587,7 @@ void CtwWidget::MoveFocus(bool forward)
     if (target == this && dynamic_cast<CtwEdit*>(this))
         CommitValue();
     target->SelectContents();
-    target->TakeFocus();
+    target->TakeTabFocus();
 }
 
 CtvSize CtwWidget::GetClientSize() const

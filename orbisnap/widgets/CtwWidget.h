@@ -171,8 +171,13 @@ public:
     int GetCursor(CtvToolEvent& event) override;
     void OnDrag(CtvToolEvent& event) override;  // Alt and the left button pan the content
     bool CapturesMouse() const override { return true; }
-    void KeyDown(CtvToolEvent& event) override;  // Tab and Shift+Tab move the focus
+    // Tab and Shift+Tab move the focus; Return that the widget does not use goes on to its parent
+    // widget, so that a page's default button takes it from any field that leaves it, as a
+    // dialog's default button does.
+    void KeyDown(CtvToolEvent& event) override;
     void KeyRepeat(CtvToolEvent& event) override;
+    // Whether the widget's own keys include Return (buttons click, edit fields commit).
+    virtual bool UsesReturn() { return false; }
     void Draw(Ctv2DDraw* draw) override;
 
     // The 2D area.
@@ -200,6 +205,16 @@ public:
     void SetChildrenSmall(bool small);
     void SetTabStop(bool tabStop) { m_tabStop = tabStop; }
     bool IsTabStop() const { return m_tabStop; }
+    // A widget whose pane refuses the focus to a click (a picture button) may still be reached
+    // with Tab, so that the keyboard alone can use it.
+    void SetTabFocus(bool tabFocus) { m_tabFocus = tabFocus; }
+    bool HasTabFocus() const { return m_tabFocus; }
+    // Gives the widget the keyboard focus as Tab does: also to a widget that takes it from Tab
+    // alone. False when it takes none.
+    bool TakeTabFocus();
+    // Return pressed in this widget reaches its parent widget: the widget is its own tool and
+    // does not use the key.
+    bool LeavesReturnToParent();
     void SetAttribute(bool attribute) { m_attribute = attribute; }
     bool GetAttribute() const { return m_attribute; }
     void SetOuterMargin(bool on) { m_outerMargin = on; }
@@ -290,6 +305,7 @@ private:
     CtwPopup* m_popup = nullptr;  // while open
     std::unique_ptr<std::vector<int>> m_tabOrder;
     bool m_tabStop = false;
+    bool m_tabFocus = false;
     CtvString m_text;
     std::unique_ptr<ChildMap> m_children;
     bool m_attribute = true;  // stored for subclasses and page layouts

@@ -3,7 +3,6 @@
 #include "WizardOnDisplay.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,6 @@
 #include "kernel/CtvProgressNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
 #include "mosaic/MosaicNotifierFamilies.h"
-#include "win/WinPath.h"
 #include "win/WinWindow.h"
 
 namespace wizard_test {
@@ -66,13 +64,7 @@ TEST_F(CancelOnDisplay, CancelInTheFinalAdjustmentAsksAtOnceAndEndsTheRun)
     Clock::time_point clicked, asked;
     size_t codesWhenAsked = 0;
     driver.Then([&] {
-        Page(1)->GotoPage(2);
-        std::vector<CtvString> paths;
-        for (int view = 1; view <= 6; ++view)
-            paths.emplace_back(win::ToWindowsPath(std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) +
-                                                  "/testdata/orbisnap/views/view0" + std::to_string(view) + ".jpg"));
-        dynamic_cast<CstimPageLoad*>(Page(2))->LoadFiles(paths);
-        dynamic_cast<CstimPageLoad*>(Page(2))->UpdateButtons();
+        LoadViews(6);
         watch = std::make_unique<AdjustmentWatch>();
         watch->inAdjustment = [&] {
             ClickOnDisplay(PageButton(4, CstimPageProgress::kCancelId));

@@ -1,11 +1,15 @@
 // The wizard from the keyboard: the page shown holds the focus, Return clicks its default button
-// (the rightmost navigation button, drawn as the default meanwhile), Tab goes to its tab stops and a
-// button clicked with Return hands the focus back to its page.
+// (the rightmost navigation button, drawn as the default meanwhile) also from a field that has no
+// use for Return, Tab goes to its tab stops and a button clicked with Return hands the focus back to
+// its page.
 #include "WizardFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,8 +45,10 @@ protected:
 TEST_F(WizardKeys, ReturnAndTabTakeThePagesToASavedPanorama)
 {
     const std::string web = work.Posix("web.jpg");
-    // Keys are taken once the step that presses them is over: each press ends a step.
+    // Keys are taken once the step that presses them is over: each press ends a step. A person
+    // presses them a moment apart.
     auto press = [&](int key, std::function<void()> before) {
+        driver.Then([this] { driver.AdvanceTime(kPersonsPause); });
         driver.Then([this, key, before] {
             before();
             driver.PressKey(key);
@@ -87,6 +93,93 @@ TEST_F(WizardKeys, ReturnAndTabTakeThePagesToASavedPanorama)
     EXPECT_FALSE(app->InitInstance());
     EXPECT_TRUE(driver.ScriptDone());
     EXPECT_TRUE(std::filesystem::exists(web)) << web;
+}
+
+// The output page without a mouse: Tab reaches the web and print choices and the estimate's refresh
+// besides the fields, and Return saves from every field that has no use for it, the Save button
+// showing so; the quality field keeps its Return, which commits the number typed. (No panorama is
+// stitched here: each Save starts a render, which finds nothing to render.)
+TEST_F(WizardKeys, TheOutputPageSavesWithReturnFromEveryFieldThatLeavesIt)
+{
+    auto output = [] { return dynamic_cast<CstimPageSave*>(Page(6)); };
+    // A widget of the output page while the wizard shows it, else null.
+    auto field = [](int id) { return CurrentPage() == 6 ? Page(6)->FindMappedItem(id) : nullptr; };
+    auto focusedId = [] {
+        const CtwWidget* widget = dynamic_cast<CtwWidget*>(CWnd::FromHandlePermanent(Focus()));
+        return widget ? widget->GetId() : -1;
+    };
+    std::vector<int> reached;
+    driver.Then([&] {
+        Page(1)->GotoPage(6);
+        ASSERT_EQ(Focus(), Page(6)->GetSafeHwnd());
+        driver.PressKey(VK_TAB);
+    });
+    // Round the page's tab stops once.
+    for (int i = 0; i < 10; ++i)
+        driver.Then([&] {
+            reached.push_back(focusedId());
+            driver.PressKey(VK_TAB);
+        });
+    driver.Then([&] {
+        ASSERT_GE(reached.size(), 3u);
+        EXPECT_EQ(reached[0], CstimPageSave::kWebId);
+        EXPECT_EQ(reached[1], CstimPageSave::kPrintId);
+        const auto refresh = std::find(reached.begin(), reached.end(), CstimPageSave::kRefreshId);
+        ASSERT_NE(refresh, reached.end()) << "Tab never reaches the estimate's refresh";
+        EXPECT_EQ(*std::next(refresh), CstimPageSave::kWebId) << "and round again";
+    });
+
+    struct Case {
+        int id;
+        bool saves;
+    };
+    static const Case cases[] = {
+        {CstimPageSave::kWebId, true},          {CstimPageSave::kPrintId, true},
+        {CstimPageSave::kQuickTimeId, true},    {CstimPageSave::kQualityLevelId, true},
+        {CstimPageSave::kQualitySliderId, true}, {CstimPageSave::kQualityEditId, false},
+    };
+    for (const Case& c : cases) {
+        auto renders = std::make_shared<int>(0);
+        driver.Then([&] { driver.AdvanceTime(kPersonsPause); });  // no second Return of the last
+        driver.Then([&, c, renders] {
+            ASSERT_TRUE(field(c.id) && field(c.id)->TakeTabFocus()) << c.id;
+            EXPECT_EQ((StateOf(6, CstimPageSave::kSaveId) & ClfStateDefault) != 0, c.saves) << c.id;
+            *renders = output()->GetRenderCount();
+            driver.PressKey(VK_RETURN);
+        });
+        driver.Then([&, c, renders] {
+            ASSERT_EQ(CurrentPage(), 6);
+            EXPECT_EQ(output()->GetRenderCount(), *renders + (c.saves ? 1 : 0)) << "Return in field " << c.id;
+        });
+    }
+    // Space chooses print on its picture, and the focus stays there: Return asks to render the print.
+    driver.Then([&] {
+        ASSERT_TRUE(field(CstimPageSave::kPrintId) && field(CstimPageSave::kPrintId)->TakeTabFocus());
+        driver.PressKey(VK_SPACE);
+    });
+    driver.Then([&] {
+        EXPECT_EQ(CstimApp::GetDocument()->GetRenderResolution(), CstimDoc::kPrint);
+        EXPECT_EQ(focusedId(), CstimPageSave::kPrintId);
+        driver.PressKey(VK_RETURN);
+    });
+    driver.AnswerMessageBox(IDNO, std::string("Rendering in high quality may take several minutes depending on your "
+                                              "computer and the panorama. Do you want to continue?"));
+    // Back to the web: Return on the refresh picture refreshes the estimate, which needs a render first.
+    driver.Then([&] {
+        ASSERT_TRUE(field(CstimPageSave::kWebId) && field(CstimPageSave::kWebId)->TakeTabFocus());
+        driver.PressKey(VK_SPACE);
+    });
+    driver.Then([&] {
+        EXPECT_EQ(CstimApp::GetDocument()->GetRenderResolution(), CstimDoc::kWeb);
+        ASSERT_TRUE(field(CstimPageSave::kRefreshId) && field(CstimPageSave::kRefreshId)->TakeTabFocus());
+        driver.PressKey(VK_RETURN);
+    });
+    driver.AnswerMessageBox(IDNO, std::string("The first file size estimation needs the render to be performed which "
+                                              "can take some time. Do you want to proceed?"));
+    driver.Then([&] { driver.PressKey(VK_ESCAPE); });
+    driver.AnswerMessageBox(IDYES, std::string(kQuitQuestion));
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
 }
 
 // Escape asks to quit whichever widget holds the focus; Tab passes over what cannot take it.

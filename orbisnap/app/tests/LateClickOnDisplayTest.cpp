@@ -1,19 +1,27 @@
-// The wizard on an X server of the test's own, under a window manager: a click begun on the progress
-// page as the run ends, where its Cancel stands, is read only once the review page is up, whose
-// "Next >" stands there. It was aimed at the progress page and must not take the person on.
+// The wizard on an X server of the test's own, under a window manager: input aimed at one page never
+// acts on the page that takes its place. A click begun on the progress page as the run ends, where
+// its Cancel stands, is read only once the review page is up, whose "Next >" stands there. The
+// second click of a double click on "Process >", and a Return pressed twice, would reach the
+// progress page's Cancel, which stands at the same place and takes Return; on the output page Save
+// itself turns into Cancel.
 #include "WizardOnDisplay.h"
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "app/CstimPageLoad.h"
 #include "app/CstimPagePublish.h"
+#include "app/CstimPageSave.h"
+#include "core/CtvSubscriber.h"
+#include "kernel/CtvStatusNotifier.h"
+#include "kernel/KernelNotifierFamilies.h"
+#include "win/WinInput.h"
 #include "win/WinMessage.h"
-#include "win/WinPath.h"
 #include "win/WinThread.h"
+#include "win/WinTime.h"
 #include "win/WinWindow.h"
 
 namespace wizard_test {
@@ -62,19 +70,48 @@ protected:
 
     static inline HHOOK s_hook = nullptr;
     static inline bool s_clicked = false;
+
+    void ProcessTwice(const std::function<void()>& first, const std::function<void()>& second, const char* what);
+    // Whether the person was asked to cancel the run.
+    bool AskedToCancel() const
+    {
+        const auto& boxes = driver.MessageBoxes();
+        return std::any_of(boxes.begin(), boxes.end(), [](const auto& box) { return box.text == kCancelQuestion; });
+    }
+};
+
+// When the run has just begun on the progress page (it tells its first step), `act` runs once,
+// given the milliseconds since `Since` was called. Made before the wizard, it hears before its pages,
+// as early as can be after the page was shown.
+class RunBegins : public CtvSubscriber {
+public:
+    RunBegins(std::function<bool()> onProgressPage, std::function<void(DWORD)> act)
+        : m_onProgressPage(std::move(onProgressPage)), m_act(std::move(act))
+    {
+        Subscribe(kProgressNotifierFamily);
+    }
+    void Since() { m_start = ::GetTickCount(); }
+    void Notify(const CtvNotifier& notifier) override
+    {
+        if (!m_done && dynamic_cast<const CtvStatusNotifier*>(&notifier) && m_onProgressPage()) {
+            m_done = true;
+            m_act(::GetTickCount() - m_start);
+        }
+    }
+    bool Done() const { return m_done; }
+
+private:
+    std::function<bool()> m_onProgressPage;
+    std::function<void(DWORD)> m_act;
+    DWORD m_start = 0;
+    bool m_done = false;
 };
 
 TEST_F(LateClickOnDisplay, AClickBegunOnCancelAsTheRunEndsDoesNotActOnTheReviewPage)
 {
     s_clicked = false;
     driver.Then([&] {
-        Page(1)->GotoPage(2);
-        std::vector<CtvString> paths;
-        for (int view = 1; view <= 3; ++view)
-            paths.emplace_back(win::ToWindowsPath(std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) +
-                                                  "/testdata/orbisnap/views/view0" + std::to_string(view) + ".jpg"));
-        dynamic_cast<CstimPageLoad*>(Page(2))->LoadFiles(paths);
-        dynamic_cast<CstimPageLoad*>(Page(2))->UpdateButtons();
+        LoadViews(3);
         s_hook = ::SetWindowsHookExA(WH_CALLWNDPROC, WhileTheReviewPageShows, nullptr, ::GetCurrentThreadId());
         ASSERT_NE(s_hook, nullptr);
         // "Process >", Cancel and "Next >" stand in one place: the pointer rests there.
@@ -90,6 +127,89 @@ TEST_F(LateClickOnDisplay, AClickBegunOnCancelAsTheRunEndsDoesNotActOnTheReviewP
         for (int i = 0; i < 5 && CurrentPage() == 5; ++i)
             Turn(5);
         EXPECT_EQ(CurrentPage(), 5) << "a click begun on the progress page acted on the review page";
+    });
+    QuitWizard();
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+}
+
+// The second press or key can only follow the page within the double-click time when the wizard
+// shows the page quickly enough; a slow build on a loaded machine may not, and the test says so.
+constexpr DWORD kLatestSecondPress = 480;  // milliseconds after the first, with room to make it
+
+// "Process >" pressed by `first` on the load page, and `second` made as soon as the progress page
+// is up, where Cancel stands: the run ends on the review page and nobody is asked to cancel it.
+void LateClickOnDisplay::ProcessTwice(const std::function<void()>& first, const std::function<void()>& second,
+                                      const char* what)
+{
+    DWORD late = 0;
+    RunBegins run([] { return CurrentPage() == 4; }, [&](DWORD since) {
+        if (since <= kLatestSecondPress)
+            second();
+        else
+            late = since;
+    });
+    driver.Then([&] {
+        LoadViews(2);
+        PointAt(PageButton(2, CstimPageLoad::kProcessId));
+        WaitForKeyboard();
+        run.Since();
+        first();
+        // The wizard takes what the display brings, the run too, until it leaves the load page.
+        for (int i = 0; i < 250 && CurrentPage() == 2; ++i)
+            Turn(1);
+    });
+    driver.Then([&] {
+        ASSERT_TRUE(run.Done()) << "the run never began";
+        EXPECT_FALSE(AskedToCancel());
+        EXPECT_EQ(CurrentPage(), 5) << "the run did not end on the review page";
+    });
+    QuitWizard();
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+    if (late)
+        GTEST_SKIP() << "the progress page came " << late << " ms after the first " << what << ": too late for a second";
+}
+
+// A double click on "Process >": the first click starts the run, and the second, made once the
+// progress page is up, lands where its Cancel stands. It belongs to the first and asks nothing.
+TEST_F(LateClickOnDisplay, TheSecondClickOfADoubleClickOnProcessDoesNotReachCancel)
+{
+    ProcessTwice([] { ClickNow(); }, [] { ClickNow(); }, "click");
+}
+
+// Return pressed twice on the load page: the first processes, the second reaches the progress page,
+// whose rightmost button is Cancel. The wizard is busy for longer than the double-click time before
+// it reads the second: the time the key was pressed decides, not the time it was read.
+TEST_F(LateClickOnDisplay, AReturnPressedAgainAfterTheOneThatProcessedDoesNotReachCancel)
+{
+    ProcessTwice([] { KeyNow("Return"); },
+                 [] {
+                     KeyNow("Return");
+                     std::this_thread::sleep_for(std::chrono::milliseconds(2 * ::GetDoubleClickTime()));
+                 },
+                 "Return");
+}
+
+// A double click on the output page's Save: the first click starts the render, and Save is Cancel
+// meanwhile. The second click belongs to the first and cancels nothing: the file dialog comes.
+TEST_F(LateClickOnDisplay, ADoubleClickOnSaveDoesNotCancelTheRenderItStarts)
+{
+    driver.Then([&] {
+        LoadViews(2);
+        Page(2)->OnChildNotify(CstimPageLoad::kProcessId, CtwWidget::kNotifyClick, 0, 0, nullptr);
+        ASSERT_EQ(CurrentPage(), 5);
+        Page(5)->GotoPage(6);
+        PointAt(PageButton(6, CstimPageSave::kSaveId));
+        ClickNow();
+        ClickNow();
+        WaitForInput(WM_LBUTTONDOWN, WM_LBUTTONDOWN);
+    });
+    driver.CancelCommonDialog();
+    driver.Then([&] {
+        EXPECT_FALSE(AskedToCancel());
+        EXPECT_NE(dynamic_cast<CstimPageSave*>(Page(6))->GetWebImage(), nullptr);
+        EXPECT_EQ(driver.CommonDialogs().size(), 1u);
     });
     QuitWizard();
     EXPECT_FALSE(app->InitInstance());

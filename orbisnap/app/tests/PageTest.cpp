@@ -217,6 +217,45 @@ TEST_F(Pages, WithoutAViewerContentsAndF1SayTheGuideCannotBeShownAndWhereItIs)
     }
 }
 
+// Input aimed at the page shown before is dropped: what was made before the page came up, the
+// second click of a double click whose first brought the page (within the double-click time and
+// distance), and a Return pressed again as soon after the one that brought it.
+TEST_F(Pages, TheSecondClickOrReturnOfTheInputThatBroughtAPageIsDropped)
+{
+    RunWizard([] {
+        CstimDlg* wizard = Wizard();
+        const DWORD t = ::GetTickCount();
+        const HWND page = Page(1)->GetSafeHwnd();
+        const auto message = [&](UINT m, WPARAM w, DWORD time, POINT at = {100, 100}) {
+            return MSG{page, m, w, 0, time, at};
+        };
+        // The click and the Return that bring the page, then the page.
+        EXPECT_FALSE(wizard->DropsInput(message(WM_LBUTTONDOWN, MK_LBUTTON, t)));
+        EXPECT_FALSE(wizard->DropsInput(message(WM_KEYDOWN, VK_RETURN, t)));
+        wizard->NotePageShown();
+        const UINT soon = ::GetDoubleClickTime() - 100, late = ::GetDoubleClickTime() + 100;
+        struct Case {
+            const char* what;
+            MSG input;
+            bool dropped;
+        };
+        const Case cases[] = {
+            {"a press made before the page", message(WM_LBUTTONDOWN, MK_LBUTTON, t - 1), true},
+            {"the second press of a double click", message(WM_LBUTTONDOWN, MK_LBUTTON, t + soon, {101, 99}), true},
+            {"the second press taken as a double click", message(WM_LBUTTONDBLCLK, MK_LBUTTON, t + soon), true},
+            {"a press too far away", message(WM_LBUTTONDOWN, MK_LBUTTON, t + soon, {110, 100}), false},
+            {"a press too late", message(WM_LBUTTONDOWN, MK_LBUTTON, t + late), false},
+            {"a right press", message(WM_RBUTTONDOWN, MK_RBUTTON, t + soon), false},
+            {"Return pressed again", message(WM_KEYDOWN, VK_RETURN, t + soon), true},
+            {"Return pressed later", message(WM_KEYDOWN, VK_RETURN, t + late), false},
+            {"another key", message(WM_KEYDOWN, VK_TAB, t + soon), false},
+            {"Escape", message(WM_KEYDOWN, VK_ESCAPE, t + soon), false},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(wizard->DropsInput(c.input), c.dropped) << c.what;
+    });
+}
+
 TEST_F(Pages, GotoLoadPageFollowsTheProjectType)
 {
     const std::pair<int, int> cases[] = {{0, 2}, {3, 2}, {1, 3}, {2, 3}};

@@ -154,7 +154,8 @@ TEST_F(PreviewViews, AnImageWithoutWidthOrHeightLeavesTheCylinderAsItWas)
 
 TEST_F(PreviewViews, APartialPanoramaPansBetweenItsEndsAndSwingsBack)
 {
-    // 3600 x 900 covers 90 degrees upright; a 2:1 window sees twice its vertical field across.
+    // 240 x 180 wrapped over 120 degrees covers 90 degrees upright; a 2:1 window sees twice its
+    // vertical field across.
     struct Case {
         float fov;  // vertical; the horizontal field is twice it
         float request;
@@ -168,10 +169,11 @@ TEST_F(PreviewViews, APartialPanoramaPansBetweenItsEndsAndSwingsBack)
         {65, 40, 0, true},  // 130 degrees across a range of 120: held at 0
     };
     auto* view = Make<CstimCylindricalView>(320, 160);
-    const auto panorama = StripedPanorama(720, 180);
+    const auto panorama = StripedPanorama(240, 180);
     view->SetTexture(panorama.get());
     view->SetPanRange(-60, 60);
     EXPECT_FALSE(view->IsFullCircle());
+    EXPECT_FLOAT_EQ(view->GetMaxFov(), 90);
     for (const Case& c : cases) {
         view->SetFov(c.fov);
         EXPECT_FLOAT_EQ(view->GetHorizontalFov(), 2 * c.fov);
@@ -251,6 +253,113 @@ TEST_F(PreviewViews, SplitTexturePiecesDrawTheSamePicture)
     // The picture shows the panorama: the middle is neither black nor one flat colour.
     EXPECT_NE(scenetest::At(pictures[0], 100, 40), 0u);
     EXPECT_NE(scenetest::At(pictures[0], 100, 40), scenetest::At(pictures[0], 100, 120));
+}
+
+// A texture `degrees` across in bands of 10 degrees, six colours in turn, darker above a line a
+// third of the way down: a horizon that the cylinder must keep level.
+CtvColor BandColour(int band, bool upper)
+{
+    static const CtvColor colours[] = {{220, 40, 40}, {230, 200, 30}, {60, 190, 60},
+                                       {40, 190, 200}, {50, 80, 220}, {200, 60, 200}};
+    const CtvColor c = colours[band % 6];
+    return upper ? CtvColor(c.r / 3, c.g / 3, c.b / 3) : c;
+}
+
+std::unique_ptr<CtvImageT<CtvColor>> BandedTexture(int width, int height, double degrees)
+{
+    auto image = std::make_unique<CtvImageT<CtvColor>>(width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image->Row(y)[x] = BandColour(static_cast<int>(x * degrees / width / 10), y < height / 3);
+    return image;
+}
+
+// Where a pixel of the cylinder view looks, worked out from the camera alone: the texture column
+// and row (fractions, row 0 at the top) and whether it is near enough to a band's edge or the
+// horizon that filtering may blur it. Tilt 0.
+struct TextureSpot {
+    double u = -1, v = -1;
+    bool onTheTexture = false, nearAnEdge = false;
+};
+TextureSpot LookAt(int px, int py, int width, int height, float fov, float pan, float panMin, float panMax,
+                   float maxFov, int textureWidth, int textureHeight, double degreesPerBand)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const double t = std::tan(fov * kPi / 360);
+    const double right = (2 * (px + 0.5) / width - 1) * t * width / height;
+    const double up = (1 - 2 * (py + 0.5) / height) * t;
+    // The camera looks along +z with +y up, so its right is -x; the pan turns the cylinder.
+    const double angle = pan + std::atan2(1.0, -right) * 180 / kPi - 90;
+    const double onCylinder = up / std::hypot(right, 1.0);
+    const double halfHeight = std::tan(maxFov * kPi / 360);
+    TextureSpot spot;
+    spot.u = (angle - panMin) / (panMax - panMin);
+    spot.v = (halfHeight - onCylinder) / (2 * halfHeight);
+    spot.onTheTexture = spot.u >= 0 && spot.u < 1 && spot.v >= 0 && spot.v < 1;
+    const double column = spot.u * textureWidth, row = spot.v * textureHeight;
+    const double bandWidth = textureWidth * degreesPerBand / (panMax - panMin);
+    const double fromBandEdge = std::fabs(std::remainder(column, bandWidth));
+    const double margin = 3;  // texels, and the texture pieces' resampling
+    spot.nearAnEdge = fromBandEdge < margin || std::fabs(row - textureHeight / 3) < margin || column < margin ||
+                      column > textureWidth - margin || row < margin || row > textureHeight - margin;
+    return spot;
+}
+
+// The cylinder shows a panorama as a camera at its centre sees it: the whole turn, and a partial
+// panorama wrapped over the angle it covers. Wrapped round the whole circle instead, a partial one
+// comes out several times too wide and its horizon bends.
+TEST_F(PreviewViews, ThePictureIsWrappedOverTheAngleItCovers)
+{
+    struct Case {
+        const char* what;
+        int textureWidth, textureHeight;
+        float panMin, panMax;
+        float fov, pan;
+    };
+    const Case cases[] = {
+        {"a whole turn", 3600, 900, -180, 180, 60, 30},
+        {"80 degrees", 800, 200, -40, 40, 20, 0},
+        {"80 degrees, turned to its end", 800, 200, -40, 40, 20, 20},
+        {"200 degrees", 2000, 400, -100, 100, 36, -50},
+    };
+    auto* view = Make<CstimCylindricalView>(320, 160);
+    ASSERT_TRUE(view->IsReady());
+    std::vector<std::unique_ptr<CtvImageT<CtvColor>>> textures;  // the view shows the last
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double degrees = c.panMax - c.panMin;
+        textures.push_back(BandedTexture(c.textureWidth, c.textureHeight, degrees));
+        view->SetPanRange(c.panMin, c.panMax);
+        view->SetTexture(textures.back().get());
+        EXPECT_FLOAT_EQ(view->GetMaxFov(), static_cast<float>(c.textureHeight * degrees / c.textureWidth));
+        view->SetFov(c.fov);
+        view->SetPan(c.pan);
+        ASSERT_FLOAT_EQ(view->GetFov(), c.fov);
+        ASSERT_FLOAT_EQ(view->GetPan(), c.pan);
+        view->InvalidateAll();
+        driver.RunUntilIdle();
+        const win::Surface picture = driver.Capture(view->m_hWnd);
+        scenetest::KeepCapture(picture, std::string("cylinder-") + std::to_string(static_cast<int>(degrees)));
+        int checked = 0, wrong = 0;
+        for (int py = 2; py < picture.Height(); py += 3) {
+            for (int px = 2; px < picture.Width(); px += 3) {
+                const TextureSpot spot = LookAt(px, py, picture.Width(), picture.Height(), c.fov, c.pan, c.panMin,
+                                                c.panMax, view->GetMaxFov(), c.textureWidth, c.textureHeight, 10);
+                if (spot.nearAnEdge || !spot.onTheTexture)
+                    continue;
+                const CtvColor expected = BandColour(static_cast<int>(spot.u * degrees / 10), spot.v < 1.0 / 3);
+                const uint32_t shown = scenetest::At(picture, px, py);
+                const int dr = static_cast<int>((shown >> 16) & 0xFF) - expected.r;
+                const int dg = static_cast<int>((shown >> 8) & 0xFF) - expected.g;
+                const int db = static_cast<int>(shown & 0xFF) - expected.b;
+                ++checked;
+                if (std::abs(dr) > 24 || std::abs(dg) > 24 || std::abs(db) > 24)
+                    ++wrong;
+            }
+        }
+        EXPECT_GT(checked, 2000);
+        EXPECT_LE(wrong, checked / 200) << wrong << " of " << checked << " pixels show another part of the picture";
+    }
 }
 
 TEST_F(PreviewViews, APassiveImageViewNeitherScrollsNorPans)

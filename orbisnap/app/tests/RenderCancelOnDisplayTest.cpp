@@ -5,10 +5,8 @@
 #include "WizardOnDisplay.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "app/CstimDoc.h"
 #include "app/CstimPageLoad.h"
@@ -16,7 +14,6 @@
 #include "core/CtvDataControl.h"
 #include "core/CtvSubscriber.h"
 #include "mosaic/MosaicNotifierFamilies.h"
-#include "win/WinPath.h"
 #include "win/WinWindow.h"
 
 namespace wizard_test {
@@ -64,15 +61,7 @@ TEST_P(RenderCancelOnDisplay, CancelAsThePrintIsSharpenedAsksAtOnceAndSavesNothi
         ClickOnDisplay(PageButton(6, CstimPageSave::kSaveId));  // it reads "Cancel" meanwhile
         clicked = Clock::now();
     };
-    driver.Then([] {
-        Page(1)->GotoPage(2);
-        std::vector<CtvString> paths;
-        for (const char* name : {"view01.jpg", "view02.jpg"})
-            paths.emplace_back(win::ToWindowsPath(std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) +
-                                                  "/testdata/orbisnap/views/" + name));
-        dynamic_cast<CstimPageLoad*>(Page(2))->LoadFiles(paths);
-        dynamic_cast<CstimPageLoad*>(Page(2))->UpdateButtons();
-    });
+    driver.Then([] { LoadViews(2); });
     ClickButton([] { return CstimPageLoad::kProcessId; });
     driver.Then([] {
         ASSERT_EQ(CurrentPage(), 5);

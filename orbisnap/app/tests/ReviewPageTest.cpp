@@ -163,11 +163,11 @@ TEST_F(ReviewPage, ACroppedPanoramaCoversItsShareOfTheCircleAndSwings)
         EXPECT_FALSE(cylinder->IsFullCircle());
         EXPECT_FLOAT_EQ(cylinder->GetPanMin(), -162);
         EXPECT_FLOAT_EQ(cylinder->GetPanMax(), 162);
-        // The texture is the panorama padded back to the whole circle's width: 6000 x 600 covers
-        // 36 degrees upright, and the widest field shows all of it.
+        // The texture is the panorama, wrapped over its 324 degrees: 5400 x 600 covers 36 degrees
+        // upright, and the widest field shows all of it.
         ASSERT_NE(Review()->GetImage3D(), nullptr);
         EXPECT_EQ(cylinder->GetTexture(), Review()->GetImage3D());
-        EXPECT_EQ(Review()->GetImage3D()->GetWidth(), 6000);
+        EXPECT_EQ(Review()->GetImage3D()->GetWidth(), 5400);
         EXPECT_FLOAT_EQ(cylinder->GetMaxFov(), 36);
         EXPECT_FLOAT_EQ(cylinder->GetFov(), 36);
         EXPECT_FLOAT_EQ(cylinder->GetPan(), 0);

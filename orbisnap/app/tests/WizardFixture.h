@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -137,11 +138,14 @@ protected:
         CtwWidget* button = p ? p->FindMappedItem(id) : nullptr;
         return button ? button->GetSafeHwnd() : nullptr;
     }
-    // Scripts a click on a button of the page shown then, as a person makes it: the pointer comes
-    // to rest over the button first, and the wizard's hover tracking (which runs when its loop
-    // turns idle) tells the button so.
+    // Scripts a click on a button of the page shown then, as a person makes it: a moment after
+    // what came before (longer than a double click lasts: the wizard takes a second click at the
+    // place of the first for the first's own), the pointer comes to rest over the button, and the
+    // wizard's hover tracking (which runs when its loop turns idle) tells the button so.
     void ClickButton(std::function<int()> id)
     {
+        if (m_virtualClock)
+            driver.Then([this] { driver.AdvanceTime(kPersonsPause); });
         driver.Then([this, id] {
             driver.MoveTo(PageButton(CurrentPage(), id()));
             Wizard()->TrackHoverView();
@@ -154,6 +158,11 @@ protected:
         ClickButton([] { return Page(CurrentPage())->GetQuitButtonId(); });
         driver.AnswerMessageBox(IDYES, std::string(kQuitQuestion));
     }
+
+    static constexpr uint64_t kPersonsPause = 1000;  // milliseconds between a person's clicks or keys
+    // The driver's clock moves only when a test moves it; on a display the real one runs, and the
+    // script's own pace makes the pauses.
+    bool m_virtualClock = true;
 
     win::testing::Driver driver;
     win::TemporaryFolder program;  // the program's folder: message file, custom icon

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/CstimCylindricalView.h"
 #include "app/CstimDoc.h"
 #include "app/CstimImageStrip.h"
 #include "app/CstimPageLoad.h"
@@ -319,6 +320,10 @@ protected:
 TEST_F(WizardRoad, HostsRoadSavesAFullCircleAndEnds)
 {
     LoadAndProcess();
+    driver.Then([] {
+        const CstimCylindricalView* cylinder = dynamic_cast<CstimPagePublish*>(Page(5))->GetView3D();
+        EXPECT_TRUE(cylinder->IsFullCircle()) << cylinder->GetPanMin() << " to " << cylinder->GetPanMax();
+    });
     ClickButton([] { return CstimPagePublish::kSaveId; });
     EXPECT_FALSE(app->InitInstance());
     EXPECT_TRUE(driver.ScriptDone());
@@ -349,13 +354,18 @@ TEST_F(WizardRoad, APartialSetIsSavedCropped)
 }
 
 // Half a circle of photographs: the review page shows the panorama at the scale of the output
-// page's web render, not the whole turn squeezed into the part the photographs cover.
+// page's web render, not the whole turn squeezed into the part the photographs cover; its cylinder
+// wraps it over that part alone (six views of 60 degrees, 30 degrees apart: 210 degrees).
 TEST_F(WizardRoad, APartialSetIsReviewedAtTheScaleOfTheOutput)
 {
     LoadAndProcessHalfACircle();
     int reviewWidth = 0, reviewHeight = 0, webWidth = 0, webHeight = 0;
     driver.Then([&] {
         ASSERT_EQ(CurrentPage(), 5);
+        const CstimCylindricalView* cylinder = dynamic_cast<CstimPagePublish*>(Page(5))->GetView3D();
+        EXPECT_FALSE(cylinder->IsFullCircle());
+        EXPECT_NEAR(cylinder->GetPanMax() - cylinder->GetPanMin(), 205, 15);
+        EXPECT_FLOAT_EQ(cylinder->GetPanMin(), -cylinder->GetPanMax());
         const CtvImage* reviewed = dynamic_cast<CstimPagePublish*>(Page(5))->GetImage();
         ASSERT_TRUE(reviewed);
         reviewWidth = reviewed->GetWidth();

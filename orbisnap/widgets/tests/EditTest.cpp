@@ -166,6 +166,23 @@ TEST_F(Edits, TheCaretBlinksAsALineBeforeItsCharacter)
         }
 }
 
+// A value that the kernel sends to a field without the focus repaints it without a caret: a caret
+// there would tell a person typing elsewhere that the keys go to this field.
+TEST_F(Edits, ANewValueShowsNoCaretInAFieldWithoutTheFocus)
+{
+    text->TakeFocus();
+    part.number = 4;
+    app.RefreshWidget(number, CtvWidget::kRefreshAll);
+    ASSERT_EQ(Text(number), "4");
+    const win::Surface updated = driver.Capture(number->m_hWnd);
+    number->InvalidateAll();
+    driver.RunUntilIdle();
+    const win::Surface painted = driver.Capture(number->m_hWnd);
+    for (int y = 0; y < painted.Height(); ++y)
+        for (int x = 0; x < painted.Width(); ++x)
+            ASSERT_EQ(updated.Row(y)[x] & 0xFFFFFF, painted.Row(y)[x] & 0xFFFFFF) << x << ", " << y;
+}
+
 TEST_F(Edits, TypingReplacesTheSelectionAndBackspaceRemovesOnlyTheSelection)
 {
     FocusAtEnd(text);

@@ -1,5 +1,6 @@
-// The widget base: registration of children, the style rules of creation, tab order, scrolling
-// the children, group binding and refreshes, and the tiled background.
+// The widget base: registration of children, the style rules of creation, tab order and the keys
+// that go on to the parent, scrolling the children, group binding and refreshes, and the tiled
+// background.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "WidgetTestHost.h"
+#include "core/CtvEventDescription.h"
 #include "framework/ClfLookAndFeel.h"
 #include "framework/CtvToolEvent.h"
 #include "framework/CtkDialog.h"
@@ -15,7 +17,15 @@
 #include "mfc/CDC.h"
 #include "resources/resource.h"
 #include "widgets/Ctw2DWidget.h"
+#include "widgets/CtwBitmapButton.h"
+#include "widgets/CtwBitmapRadioButton.h"
+#include "widgets/CtwButton.h"
+#include "widgets/CtwCheckBox.h"
+#include "widgets/CtwComboBox.h"
+#include "widgets/CtwEditString.h"
 #include "widgets/CtwModalWidget.h"
+#include "widgets/CtwRadioButton.h"
+#include "widgets/CtwSlider.h"
 #include "win/RecordingDC.h"
 #include "win/WinInput.h"
 #include "win/WinWindowValues.h"
@@ -193,6 +203,92 @@ TEST_F(WidgetBase, TabAndShiftTabKeysMoveTheFocus)
     driver.KeyUp(VK_SHIFT);
     EXPECT_EQ(::GetFocus(), root->FindMappedItem(3)->m_hWnd);
     EXPECT_TRUE(root->FindMappedItem(3)->GetStateFlags() & ClfStateFocused);
+}
+
+// Return pressed in a widget that has no use for it reaches the widget around it, through a
+// container that has none either, as a dialog's default button takes it from any field; a widget
+// that uses Return keeps it.
+TEST_F(WidgetBase, ReturnThatAWidgetDoesNotUseGoesOnToItsParent)
+{
+    class Receiver : public ProbeWidget {
+    public:
+        int returns = 0;
+        void KeyDown(CtvToolEvent& event) override
+        {
+            if (event.MatchesKeyCode(CtvEventDescription::kReturn))
+                ++returns;
+            else
+                ProbeWidget::KeyDown(event);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<CtwWidget*()> make;
+        bool reachesParent;
+    };
+    const Case cases[] = {
+        {"check box", [] { return new CtwCheckBox; }, true},
+        {"radio button", [] { return new CtwRadioButton; }, true},
+        {"picture radio button", [] { return new CtwBitmapRadioButton; }, true},
+        {"slider", [] { return new CtwSlider; }, true},
+        {"combo box", [] { return new CtwComboBox; }, true},
+        {"push button", [] { return new CtwButton; }, false},
+        {"picture button", [] { return new CtwBitmapButton; }, false},
+        {"edit field", [] { return new CtwEditString; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* page = Make<Receiver>();
+        ASSERT_TRUE(page->Create(CtwWidget::kStyleVisible, &host, "", CtvRect(0, 0, 300, 100), 1));
+        CtwWidget* box = MakeChild(page, kChildVisible, CtvRect(0, 0, 300, 100), 1);  // a container
+        CtwWidget* field = c.make();
+        ASSERT_TRUE(field->Create(kChildVisible, box, "", CtvRect(10, 10, 110, 30), 2));
+        field->SetTabFocus(true);
+        ASSERT_TRUE(field->TakeTabFocus());
+        EXPECT_EQ(field->LeavesReturnToParent(), c.reachesParent);
+        driver.PressKey(VK_RETURN);
+        EXPECT_EQ(page->returns, c.reachesParent ? 1 : 0);
+        const std::vector<Notification> clicked{{2, CtwWidget::kNotifyClick, 0, 0}};
+        if (dynamic_cast<CtwButton*>(field) && !c.reachesParent)
+            EXPECT_EQ(static_cast<ProbeWidget*>(box)->notifications, clicked) << "Return clicks a push button";
+        // Held down, Return repeats; the repeats go nowhere.
+        driver.PressKey(VK_RETURN, 0, 3);
+        EXPECT_EQ(page->returns, c.reachesParent ? 2 : 0);
+        owned.clear();
+    }
+}
+
+// A picture button refuses the focus to a click, so that clicking it leaves the focus where it was;
+// one that the keyboard must reach takes it from Tab all the same, and shows it.
+TEST_F(WidgetBase, AWidgetReachedByTabAloneTakesTheFocusFromTabButNotFromAClick)
+{
+    CtwWidget* root = Make();
+    ASSERT_TRUE(root->Create(CtwWidget::kStyleVisible, &host, "", CtvRect(0, 0, 200, 100), 1));
+    MakeChild(root, kChildVisible, CtvRect(10, 10, 30, 30), 1)->SetTabStop(true);
+    auto* picture = MakeChild<CtwBitmapButton>(root, kChildVisible, CtvRect(40, 10, 70, 40), 2);
+    MakeChild(root, kChildVisible, CtvRect(80, 10, 100, 30), 3)->SetTabStop(true);
+    const win::Surface unfocused = driver.Capture(picture->m_hWnd);
+
+    ASSERT_TRUE(root->FindMappedItem(1)->TakeFocus());
+    driver.PressKey(VK_TAB);
+    EXPECT_EQ(::GetFocus(), root->FindMappedItem(3)->m_hWnd) << "a picture button is no stop of its own";
+    picture->SetTabFocus(true);
+    driver.KeyDown(VK_SHIFT);
+    driver.PressKey(VK_TAB);
+    driver.KeyUp(VK_SHIFT);
+    EXPECT_EQ(::GetFocus(), picture->m_hWnd);
+    EXPECT_TRUE(picture->GetStateFlags() & ClfStateFocused);
+    ::UpdateWindow(picture->m_hWnd);
+    const win::Surface focused = driver.Capture(picture->m_hWnd);
+    int changed = 0;
+    for (int y = 0; y < focused.Height(); ++y)
+        for (int x = 0; x < focused.Width(); ++x)
+            changed += (focused.Row(y)[x] & 0xFFFFFF) != (unfocused.Row(y)[x] & 0xFFFFFF);
+    EXPECT_GT(changed, 20) << "the focus is not shown";
+
+    ASSERT_TRUE(root->FindMappedItem(1)->TakeFocus());
+    driver.Click(picture->m_hWnd);
+    EXPECT_EQ(::GetFocus(), root->FindMappedItem(1)->m_hWnd) << "a click moved the focus";
 }
 
 TEST_F(WidgetBase, ScrollingClampsAndMovesChildrenButNotTheBars)

@@ -1066,7 +1066,8 @@ struct PresenterState : detail::DisplayLink {
             detail::PushInput(e);
     }
 
-    void PushText(const std::string& utf8)
+    // The characters a key typed, at the key's time (`timed`, `time`).
+    void PushText(const std::string& utf8, const detail::InputEvent& key)
     {
         for (char16_t unit : Utf8ToUtf16(utf8)) {
             if (unit < 0x20 || unit == 0x7F)
@@ -1074,6 +1075,8 @@ struct PresenterState : detail::DisplayLink {
             detail::InputEvent e;
             e.kind = detail::InputEvent::Character;
             e.character = unit;
+            e.time = key.time;
+            e.timed = key.timed;
             Deliver(e);
         }
     }
@@ -1185,6 +1188,12 @@ struct PresenterState : detail::DisplayLink {
         detail::InputEvent e;
         e.virtualKey = vk.key;
         e.sideKey = vk.side;
+        // A key carries the time it was pressed, as the pointer's events do: one pressed while
+        // the program was busy is not taken for one pressed when it is read.
+        if (key.time != CurrentTime) {
+            e.time = TickOf(key.time);
+            e.timed = true;
+        }
         if (key.type == KeyRelease) {
             // The key goes up as the key that went down, whatever the map says now.
             if (auto pressed = pressedKeys.find(key.keycode); pressed != pressedKeys.end()) {
@@ -1228,11 +1237,11 @@ struct PresenterState : detail::DisplayLink {
             e.kind = detail::InputEvent::KeyDown;
             Deliver(e);
             if (translated == 0 && !control && !alt)
-                PushText(text);
+                PushText(text, e);
             return;
         }
         pressedKeys[key.keycode] = 0;
-        PushText(text);
+        PushText(text, e);
     }
 
     void HandleButton(const XButtonEvent& b)
