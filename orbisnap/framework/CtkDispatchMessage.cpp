@@ -38,6 +38,12 @@ bool OnlyRightButton(WPARAM flags)
     return !(flags & (MK_CONTROL | MK_SHIFT | MK_LBUTTON | MK_MBUTTON)) && !AltDown();
 }
 
+// The virtual key of a button-down message's button.
+int ButtonKeyOf(UINT buttonDown)
+{
+    return buttonDown == WM_RBUTTONDOWN ? VK_RBUTTON : buttonDown == WM_MBUTTONDOWN ? VK_MBUTTON : VK_LBUTTON;
+}
+
 UINT ButtonDownOf(UINT buttonUp)
 {
     switch (buttonUp) {
@@ -162,16 +168,8 @@ bool CtkDispatchMessage::Dispatch(CtvPane* view, CtvTool* tool, UINT message, WP
         if (wParam) {
             tool->OnAppActivate(view);
         } else {
-            if (m_held) {
-                if (tool->CapturesMouse())
-                    ReleaseMouse();
-                m_held = false;
-                CtvPane::SetMouseHolder(nullptr);
-            }
-            // The release goes to another program: forget the press, or the next one here would be
-            // taken for a second button and swallowed.
-            m_pressedButton = 0;
-            m_rightPressPending = false;
+            // The release goes to another program.
+            ForgetPress(view);
             tool->OnAppDeactivate(view);
         }
         return false;
@@ -307,7 +305,24 @@ bool CtkDispatchMessage::DispatchButtonDown(CtvPane* view, CtvTool* tool, UINT m
     CtvToolEvent event(view, StateFromMouseFlags(wParam), m_press);
     StartPress(view, tool, event);
     tool->OnButtonDown(event);
+    // A loop the press ran (a question it asked) took the button's release.
+    if (m_pressedButton == message && GetKeyState(ButtonKeyOf(message)) >= 0)
+        ForgetPress(view);
     return true;
+}
+
+void CtkDispatchMessage::ForgetPress(CtvPane* view)
+{
+    // Forgotten, or the next press here would be taken for a second button and swallowed.
+    if (m_held) {
+        ReleaseMouse();
+        m_held = false;
+        CtvPane::SetMouseHolder(nullptr);
+    }
+    m_pressedButton = 0;
+    m_rightPressPending = false;
+    view->KillTimer(kRepeatTimer);
+    view->KillTimer(kRepeatDelayTimer);
 }
 
 bool CtkDispatchMessage::DispatchButtonUp(CtvPane* view, CtvTool* tool, UINT message, WPARAM wParam, LPARAM lParam)

@@ -57,6 +57,8 @@ private:
     // Press, last and last screen positions at a press.
     void RememberPress(CtvPane* view, const CtvPoint& position);
     void StartPress(CtvPane* view, CtvTool* tool, CtvToolEvent& event);
+    // Ends the press in progress without its release, which went elsewhere.
+    void ForgetPress(CtvPane* view);
 
     CtvPoint m_press;  // client coordinates of the last press
     CtvPoint m_last;  // of the last mouse message

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CtvDataControl.h"
@@ -237,6 +238,36 @@ TEST_F(Dispatch, DeactivatingTheApplicationEndsADragWithoutAButtonUp)
     tool.Clear();
     driver.Click(window, POINT{30, 30});
     EXPECT_EQ(Calls(), (Log{"tool OnPress", "tool OnButtonDown", "tool OnButtonUp"}));
+}
+
+// A press whose tool asks a question: the box's loop takes the button's release. The click after
+// the answer is a press of its own, not a second button of the press the box ended.
+TEST_F(Dispatch, AClickAfterAQuestionThePressAskedIsAClick)
+{
+    struct AskingTool : RecordingTool {
+        HWND owner = nullptr;
+        bool ask = true;
+        void OnButtonDown(CtvToolEvent& e) override
+        {
+            RecordingTool::OnButtonDown(e);
+            if (std::exchange(ask, false))
+                ::MessageBoxA(owner, "Sure?", "Question", MB_OK);
+        }
+    } asking;
+    asking.owner = window.GetSafeHwnd();
+    window.tool = &asking;
+    driver.Then([&] {
+        driver.Release(window, POINT{10, 10});
+        driver.PressKey(VK_RETURN);
+    });
+    driver.Press(window, POINT{10, 10});
+    driver.RunUntilIdle();
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    asking.Clear();
+    driver.Click(window, POINT{30, 30});
+    EXPECT_EQ(std::count(asking.Log().begin(), asking.Log().end(), "tool OnButtonUp"), 1);
+    EXPECT_EQ(std::count(asking.Log().begin(), asking.Log().end(), "tool OnButtonDown"), 1);
+    window.tool = &tool;
 }
 
 TEST_F(Dispatch, EventsWithoutAToolAreDropped)
