@@ -567,7 +567,7 @@ constexpr DefaultMessage kLaterMessages[] = {
     {20000045, "This panorama could not be assembled: no two of the photographs match. Neighbouring photographs must overlap."},
     {20000046, "This panorama could not be assembled: the focal length found fits no camera lens."},
     {20000047, "This panorama could not be assembled: %s are one and the same picture, and one picture alone makes no panorama."},
-    {20000048, "This panorama could not be assembled: the photographs %s lie one above the other, and a panorama is made of one row of photographs."},
+    {20000048, "This panorama could not be assembled: the photographs %s were placed one above the other, and a panorama is one row of photographs. Check that they are loaded in the order they were taken."},
     // Review page: the photographs a stitch left out
     {20004017, "The photograph %s could not be placed and is not in the panorama."},
     {20004018, "%d photographs could not be placed and are not in the panorama: %s."},
