@@ -676,7 +676,14 @@ struct PresenterState : detail::DisplayLink {
         s.title = title;
         XChangeProperty(display, s.x, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
-        XStoreName(display, s.x, title.c_str());  // for managers that read only the old name
+        // For managers that read only the old name, which holds Latin-1 (or compound text beyond
+        // it), not UTF-8.
+        char* list[] = {const_cast<char*>(title.c_str())};
+        XTextProperty name{};
+        if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) >= Success && name.value) {
+            XSetWMName(display, s.x, &name);
+            XFree(name.value);
+        }
     }
 
     // _NET_WM_ICON: each icon as its width, its height and its pixels (ARGB, row by row), the

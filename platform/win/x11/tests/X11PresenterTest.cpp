@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -405,6 +406,43 @@ TEST_P(Presenter, WindowsAppearWithTheirOwnPixelsAndFollowTheDisplay)
     GetWindowRect(frame, &window);
     const win::Surface sized = m_driver->Capture(frame);
     ExpectShows(Screenshot(), sized, RECT{200, 220, 450, 370}, POINT{200 - window.left, 220 - window.top});
+}
+
+// A title beyond ASCII reads the same in the old name, which holds Latin-1 or compound text, as
+// in the UTF-8 one.
+TEST_P(Presenter, ATitleReadsTheSameInBothItsNames)
+{
+    HWND frame = MakeFrame();
+    SetWindowTextA(frame, "Param\xc3\xa8tres \xe2\x82\xac");
+    auto* display = static_cast<Display*>(m_presenter.Connection());
+    const unsigned long x = m_presenter.XWindowOf(frame);
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    std::string utf8, old;
+    ASSERT_TRUE(Pump([&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        utf8.clear();
+        if (XGetWindowProperty(display, x, netName, 0, 1024, False, AnyPropertyType, &type, &format, &items, &after,
+                               &data) == Success && data)
+            utf8.assign(reinterpret_cast<const char*>(data), items);
+        if (data)
+            XFree(data);
+        return utf8.find("Param") == 0;
+    }));
+    XTextProperty name{};
+    ASSERT_TRUE(XGetWMName(display, x, &name));
+    char** list = nullptr;
+    int count = 0;
+    ASSERT_EQ(Xutf8TextPropertyToTextList(display, &name, &list, &count), Success);
+    ASSERT_GE(count, 1);
+    old = list[0];
+    XFreeStringList(list);
+    XFree(name.value);
+    EXPECT_TRUE(std::any_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        << utf8;
+    EXPECT_EQ(old, utf8);
 }
 
 // A dialog without a sizing frame that the program grows (a form that opens a part of itself)
