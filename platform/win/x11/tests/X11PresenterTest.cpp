@@ -340,6 +340,19 @@ protected:
         return frame;
     }
 
+    // A one-line field in the frame, 250 pixels wide, and what it holds.
+    static HWND MakeField(HWND frame, int y)
+    {
+        return CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, y, 250, 24, frame,
+                               nullptr, nullptr, nullptr);
+    }
+    static std::string TextOf(HWND edit)
+    {
+        char buffer[128] = "";
+        GetWindowTextA(edit, buffer, sizeof buffer);
+        return std::string(buffer);
+    }
+
     // Whether the display gives the frame's keys to the program, once its manager has let it.
     bool KeyboardReaches(HWND frame)
     {
@@ -851,11 +864,7 @@ TEST_P(Presenter, CharactersTypedThroughAKeymapThatChangesArriveWhole)
 TEST_P(Presenter, KeysTypedAfterAClickGoWhereTheClickPutTheCaret)
 {
     HWND frame = MakeFrame(100, 100, 400, 200);
-    auto field = [&](int y) {
-        return CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, y, 250, 24, frame,
-                               nullptr, nullptr, nullptr);
-    };
-    HWND name = field(10), number = field(60);
+    HWND name = MakeField(frame, 10), number = MakeField(frame, 60);
     SetFocus(number);
     ASSERT_TRUE(KeyboardReaches(frame));
     Run("xmodmap -e 'keysym eacute = ' -e 'keysym egrave = ' 2>/dev/null");  // none of the map's keys types them
@@ -864,11 +873,7 @@ TEST_P(Presenter, KeysTypedAfterAClickGoWhereTheClickPutTheCaret)
                   accented + "' && xdotool mousemove " + At(OnScreen(number, POINT{100, 12})) +
                   " click 1 && xdotool type 5"),
               0);
-    auto text = [](HWND edit) {
-        char buffer[128] = "";
-        GetWindowTextA(edit, buffer, sizeof buffer);
-        return std::string(buffer);
-    };
+    const auto text = TextOf;
     Pump([&] { return !text(number).empty(); }, 5000);
     EXPECT_EQ(text(number), "5");
     EXPECT_EQ(text(name), accented);
@@ -890,11 +895,7 @@ TEST_P(Presenter, KeysTypedAfterAClickGoWhereTheClickPutTheCaret)
 TEST_P(Presenter, KeysWaitForAClickThatAManagerHoldsBackForSeconds)
 {
     HWND frame = MakeFrame(100, 100, 400, 200);
-    auto field = [&](int y) {
-        return CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, y, 250, 24, frame,
-                               nullptr, nullptr, nullptr);
-    };
-    HWND name = field(10), number = field(60);
+    HWND name = MakeField(frame, 10), number = MakeField(frame, 60);
     SetFocus(number);
     ASSERT_TRUE(KeyboardReaches(frame));
     Display* manager = XOpenDisplay(s_display->Name().c_str());
@@ -931,11 +932,7 @@ TEST_P(Presenter, KeysWaitForAClickThatAManagerHoldsBackForSeconds)
         XSync(manager, False);
     });
     const int typed = Run("xdotool mousemove " + At(OnScreen(name, POINT{100, 12})) + " click 1 && xdotool type 42");
-    auto text = [](HWND edit) {
-        char buffer[128] = "";
-        GetWindowTextA(edit, buffer, sizeof buffer);
-        return std::string(buffer);
-    };
+    const auto text = TextOf;
     Pump([&] { return text(name) == "42" || !text(number).empty(); }, 8000);
     holder.join();
     XCloseDisplay(manager);
