@@ -54,38 +54,6 @@ constexpr CostTable kCostTables[] = {
 constexpr float kVolume = 420;  // m3, the host's quantity of groups 300 and 400
 constexpr uint32_t kLogoRoof = 0xB23C28;  // the roof of Logo.bmp, (178, 60, 40), as a surface holds it
 
-// The entries of a combo box or list box, asked with its count and text messages.
-std::vector<std::string> EntryTexts(HWND control, UINT countMessage, UINT textMessage)
-{
-    std::vector<std::string> texts;
-    const int count = static_cast<int>(SendMessageA(control, countMessage, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[256] = "";
-        SendMessageA(control, textMessage, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        texts.push_back(text);
-    }
-    return texts;
-}
-
-std::vector<std::string> ComboTexts(HWND combo) { return EntryTexts(combo, CB_GETCOUNT, CB_GETLBTEXT); }
-
-std::vector<std::string> ListBoxTexts(HWND list) { return EntryTexts(list, LB_GETCOUNT, LB_GETTEXT); }
-
-std::vector<std::string> ListViewTexts(HWND list)
-{
-    std::vector<std::string> texts;
-    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[256] = "";
-        LVITEMA item{};
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        texts.push_back(text);
-    }
-    return texts;
-}
-
 std::string Text(HWND dialog, int32_t id)
 {
     char text[512] = "";
@@ -185,6 +153,9 @@ protected:
                    script);
     }
 
+    // The entries of a list, combo box or list view.
+    std::vector<std::string> Entries(HWND control) const { return driver.Inspect(control).items; }
+
     win::testing::OwnSettings settings;
     win::testing::Driver driver;
     HostEnvironment environment;
@@ -207,7 +178,7 @@ TEST_F(InstalledFiles, TheCostTablesFillTheListAndPriceTheGroupsOfTheChosenTable
     script.WaitFor(kCostDialog)
         .Do("tables",
             [&](HWND dialog) {
-                tables = ListBoxTexts(GetDlgItem(dialog, kTableList));
+                tables = Entries(GetDlgItem(dialog, kTableList));
                 kindsEnabled = Enabled(dialog, kTableList) && Enabled(dialog, kMinimum) && Enabled(dialog, kMaximum);
                 description = Text(dialog, kDescription);
             })
@@ -258,7 +229,7 @@ TEST_F(InstalledFiles, TheTitleBlockListsTheMacrosAndDrawsTheLogos)
     bool representation = true;
     DialogScript script;
     script.WaitFor(kTitleBlockDialog)
-        .Do("models", [&](HWND dialog) { models = ComboTexts(GetDlgItem(dialog, kModels)); })
+        .Do("models", [&](HWND dialog) { models = Entries(GetDlgItem(dialog, kModels)); })
         .Select(kModels, "Cartouche bureau d'études")
         .Do("macro", [&](HWND dialog) { representation = Enabled(dialog, kRepresentation); })
         .End(IDOK);
@@ -344,13 +315,13 @@ TEST_F(InstalledFiles, TheLightWellListsOfferTheCataloguesSizesAndTheWellsThatFi
     script.WaitFor(kLightWellDialog)
         .Do("lists",
             [&](HWND dialog) {
-                sizes = ComboTexts(GetDlgItem(dialog, kWindowSizes));
-                wells = ComboTexts(GetDlgItem(dialog, kLightWells));
+                sizes = Entries(GetDlgItem(dialog, kWindowSizes));
+                wells = Entries(GetDlgItem(dialog, kLightWells));
                 size = Text(dialog, kWindowSizes);
                 well = Text(dialog, kLightWells);
             })
         .Select(kWindowSizes, "100 x 80")
-        .Do("wells", [&](HWND dialog) { wellsOfTheNewSize = ComboTexts(GetDlgItem(dialog, kLightWells)); })
+        .Do("wells", [&](HWND dialog) { wellsOfTheNewSize = Entries(GetDlgItem(dialog, kLightWells)); })
         .Select(kLightWells, "Soupirail 150 x 50, grille piétonne")
         .End(IDOK);
     const ExportRun run = RunWindow(window, script);
@@ -377,13 +348,13 @@ TEST_F(InstalledFiles, TheMacroEditorBrowsesTheWindowAndDoorMacroFolders)
         .Do("root",
             [&](HWND dialog) {
                 HWND list = GetDlgItem(dialog, kMacroList);
-                root = ListViewTexts(list);
+                root = Entries(list);
                 driver.DoubleClick(list, ItemCentre(list, IndexOf(root, "Châssis fixes")));
             })
         .Do("inside",
             [&](HWND dialog) {
                 HWND list = GetDlgItem(dialog, kMacroList);
-                inside = ListViewTexts(list);
+                inside = Entries(list);
                 // The compressed macro.
                 driver.Click(list, ItemCentre(list, IndexOf(inside, "Châssis fixe")));
             })
@@ -404,7 +375,7 @@ TEST_F(InstalledFiles, TheMacroEditorBrowsesTheWindowAndDoorMacroFolders)
     WindowRecord door = MakeWindow(6);
     std::vector<std::string> doors;
     run = RunWindow(door, DialogScript().WaitFor(kMacroEditor).Do("doors", [&](HWND dialog) {
-        doors = ListViewTexts(GetDlgItem(dialog, kMacroList));
+        doors = Entries(GetDlgItem(dialog, kMacroList));
     }).End(IDOK));
     ASSERT_EQ(run.result, 1) << (run.errors.empty() ? "" : run.errors.front());
     EXPECT_EQ(doors, (std::vector<std::string>{"Portes de service", "Porte 1 vantail", "Porte double", "Porte vitrée"}));
@@ -445,7 +416,7 @@ TEST_F(InstalledFiles, MissingOrDamagedFilesLeaveTheListsEmptyAndTheTotalsZero)
                                     .WaitFor(kCostDialog)
                                     .Do("tables",
                                         [&](HWND dialog) {
-                                            tables = ListBoxTexts(GetDlgItem(dialog, kTableList));
+                                            tables = Entries(GetDlgItem(dialog, kTableList));
                                             tablesEnabled = Enabled(dialog, kTableList) || Enabled(dialog, kMinimum);
                                         })
                                     .End(IDOK),
@@ -466,7 +437,7 @@ TEST_F(InstalledFiles, MissingOrDamagedFilesLeaveTheListsEmptyAndTheTotalsZero)
         EXPECT_EQ(driver.MessageBoxes().size() - boxes, c.damaged ? logos : 0u);
         std::vector<std::string> models;
         run = RunTitleBlock(block, DialogScript().WaitFor(kTitleBlockDialog).Do("models", [&](HWND dialog) {
-            models = ComboTexts(GetDlgItem(dialog, kModels));
+            models = Entries(GetDlgItem(dialog, kModels));
         }).End(IDOK));
         host.exports.titleBlock.VernichteSchriftfeld(&block);
         EXPECT_EQ(run.result, 1);
@@ -476,8 +447,8 @@ TEST_F(InstalledFiles, MissingOrDamagedFilesLeaveTheListsEmptyAndTheTotalsZero)
         WindowRecord basement = MakeWindow(4);
         std::vector<std::string> sizes{"?"}, wells{"?"};
         run = RunWindow(basement, DialogScript().WaitFor(kLightWellDialog).Do("lists", [&](HWND dialog) {
-            sizes = ComboTexts(GetDlgItem(dialog, kWindowSizes));
-            wells = ComboTexts(GetDlgItem(dialog, kLightWells));
+            sizes = Entries(GetDlgItem(dialog, kWindowSizes));
+            wells = Entries(GetDlgItem(dialog, kLightWells));
         }).End(IDOK));
         EXPECT_EQ(run.result, 1);
         EXPECT_TRUE(sizes.empty());
@@ -488,7 +459,7 @@ TEST_F(InstalledFiles, MissingOrDamagedFilesLeaveTheListsEmptyAndTheTotalsZero)
         DialogScript browse;
         for (int i = 0; c.damaged && i < macroPictures; ++i)
             browse.AnswerMessageBox(IDOK, "Lesefehler");
-        browse.WaitFor(kMacroEditor).Do("macros", [&](HWND dialog) { macros = ListViewTexts(GetDlgItem(dialog, kMacroList)); });
+        browse.WaitFor(kMacroEditor).Do("macros", [&](HWND dialog) { macros = Entries(GetDlgItem(dialog, kMacroList)); });
         run = RunWindow(window, browse.End(IDOK));
         EXPECT_EQ(run.result, 1);
         EXPECT_EQ(run.messages.size(), c.damaged ? macroPictures : 0u);
