@@ -393,6 +393,10 @@ private:
     // The stitch's mosaic with the shots to place that are not members yet.
     void BuildWorkingMosaic(CtvStitch* stitch, const CstInputShotMap& toPlace, CtvMosaic& mosaic);
     int CountLinksToClose(CtvStitch* stitch);  // unlinked overlapping ordered pairs
+    // Whether the stitch's cameras, as the final adjustment left them, still turn each link as the
+    // matches the engine placed its shots by ask; the working mosaic holds the engine's cameras at
+    // full size (scale times its own), and keeps them.
+    bool AdjustedCamerasHold(CtvStitch* stitch, CtvMosaic& mosaic, double scale);
 
     // Render.
     void PublishStatus(int messageId, const CtvString* detail, bool cancelDisabled);

@@ -225,10 +225,42 @@ int CmosKernel::RunAutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPa
     const int closing = CloseLinksAndAdjust(stitch);
     if (closing == 1 || closing == 2)
         return closing;
+    // The final adjustment follows matches found again at full size. On little texture (grass
+    // under a plain sky) one link's may lie a furrow off, and along a short open chain nothing
+    // else holds the lens: it was taken 40% long, each step 17 degrees short, with every shot
+    // still reported placed. The engine's cameras fit the matches it checked them by: they stay
+    // when the adjusted ones no longer do.
+    if (!AdjustedCamerasHold(stitch, mosaic, scale)) {
+        for (const auto& [id, shot] : stitch->shots)
+            if (mosaic.HasShot(id) && mosaic.GetShotGroup(id) > 0)
+                shot->GetCamera().SetParameters(mosaic.GetShotCamera(id), -1);
+        SetStitchFocalDisto(stitch, focal, distortion);
+    }
     Publish(CmosCompleteAdjustStitchNotifier());
     if (!Continue())
         return 1;
     return result;
+}
+
+bool CmosKernel::AdjustedCamerasHold(CtvStitch* stitch, CtvMosaic& mosaic, double scale)
+{
+    // The engine's matches are in pixels of the working images: the adjusted cameras are measured
+    // against them reduced to that size, in place of the engine's, which go back afterwards.
+    std::map<int32_t, CtvCameraParameters> engine;
+    for (const auto& [id, shot] : stitch->shots) {
+        if (!mosaic.HasShot(id) || mosaic.GetShotGroup(id) <= 0)
+            continue;
+        engine.emplace(id, mosaic.GetShotCamera(id));
+        CtvCameraParameters adjusted;
+        shot->GetCamera().GetParameters(adjusted, -1);
+        adjusted.focal /= scale;
+        adjusted.principalPoint = CtvVect2<double>(adjusted.principalPoint.x / scale, adjusted.principalPoint.y / scale);
+        mosaic.SetShotCamera(id, adjusted);
+    }
+    const bool hold = CamerasFollowTiePoints(mosaic);
+    for (const auto& [id, camera] : engine)
+        mosaic.SetShotCamera(id, camera);
+    return hold;
 }
 
 void CmosKernel::BuildWorkingMosaic(CtvStitch* stitch, const CstInputShotMap& toPlace, CtvMosaic& mosaic)

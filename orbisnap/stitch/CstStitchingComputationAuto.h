@@ -130,14 +130,20 @@ public:
         kDisagrees,  // the correspondences ask for another relative rotation, or miss
     };
     // `withoutStrays`: judged by its matches apart from those the joint adjustment leaves out as
-    // strays.
-    LinkState MeasureLink(const CtvMosaic& mosaic, int32_t a, int32_t b, bool withoutStrays = false) const;
+    // strays. `turnAlone`: by the rotation its matches ask alone, however many pixels they miss.
+    LinkState MeasureLink(const CtvMosaic& mosaic, int32_t a, int32_t b, bool withoutStrays = false,
+        bool turnAlone = false) const;
     // Whether the stitched shots of the mosaic, as the run's tie points link them, make a panorama
     // to trust (see Verdict); `closeLoop` for a 360-degree project, whose full turn must close.
     // `concerned`, when given, receives the shots the verdict is about, in id order: the two
     // stacked shots, the two of a link that disagrees or of a turn's gap that no image closes, the
     // shots that hold only where no image matched; none for a verdict on the whole set.
     Verdict VerifyStitch(const CtvMosaic& mosaic, bool closeLoop, std::vector<int32_t>* concerned = nullptr) const;
+    // Whether other cameras for the shots the last run stitched (the final adjustment's, from
+    // matches found again at full size) still turn each link as the run's tie points ask, as
+    // closely as a stitch is held to. Pixels those points miss by do not count: the final
+    // adjustment may trade them at the far edges of views that the one coefficient cannot follow.
+    bool CamerasFollowTiePoints(const CtvMosaic& mosaic) const;
     // The verdict on the last run's cameras (kTrusted until a run ends), and the shots it is about,
     // in id order (for kCopiesOfOnePicture, the picture and its copies).
     Verdict GetLastVerdict() const { return m_lastVerdict; }

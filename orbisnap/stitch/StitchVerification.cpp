@@ -111,7 +111,7 @@ bool CstStitchingComputationAuto::CoversFullTurn(const CtvMosaic& mosaic) const
 }
 
 CstStitchingComputationAuto::LinkState CstStitchingComputationAuto::MeasureLink(const CtvMosaic& mosaic, int32_t a,
-    int32_t b, bool withoutStrays) const
+    int32_t b, bool withoutStrays, bool turnAlone) const
 {
     if (!mosaic.AreShotsLinked(a, b) || forcedLinks.contains(CstShotPair(std::min(a, b), std::max(a, b))))
         return LinkState::kUnmeasured;
@@ -165,9 +165,19 @@ CstStitchingComputationAuto::LinkState CstStitchingComputationAuto::MeasureLink(
     // about an axis through them: their own rotation may lie degrees from the cameras' and fit
     // them no better. The angle counts only when the cameras miss the matches clearly more.
     const bool telling = residual - missBy(own) > kTellingMiss;
-    return (telling && angle > kLinkDisagreement * kRadiansPerDegree) || residual > kLinkResidual
+    return (telling && angle > kLinkDisagreement * kRadiansPerDegree) || (!turnAlone && residual > kLinkResidual)
         ? LinkState::kDisagrees
         : LinkState::kAgrees;
+}
+
+bool CstStitchingComputationAuto::CamerasFollowTiePoints(const CtvMosaic& mosaic) const
+{
+    const std::vector<int32_t> shots = StitchedShots(mosaic);
+    for (size_t i = 0; i < shots.size(); ++i)
+        for (size_t j = i + 1; j < shots.size(); ++j)
+            if (MeasureLink(mosaic, shots[i], shots[j], true, true) == LinkState::kDisagrees)
+                return false;
+    return true;
 }
 
 CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(const CtvMosaic& mosaic,

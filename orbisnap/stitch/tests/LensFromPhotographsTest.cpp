@@ -585,6 +585,41 @@ TEST(VerifyStitch, AFewStrayMatchesDoNotFailALink)
     }
 }
 
+// Cameras adjusted after the run, from other matches, are held to the run's tie points by the turn
+// each link asks alone: matches that miss by pixels everywhere (as at the far edges of views
+// through a lens the one coefficient cannot follow) do not undo an adjustment that turns the links
+// as they ask, while a link turned degrees away from its matches does, on every link of the chain.
+TEST(VerifyStitch, AdjustedCamerasAreHeldToTheTurnTheRunsMatchesAsk)
+{
+    const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, FocalFor(60, 640), 12);
+    std::mt19937 random(7);
+    for (const double noise : {0.2, 5.0}) {
+        AutoStitchingEngine engine;
+        CtvMosaic mosaic;
+        for (int i = 0; i < 3; ++i)
+            mosaic.AddShot(CtvVect2<double>(640, 480), i + 1, 0, 1, nullptr, 1.0f, 1, views[size_t(i)].Parameters());
+        for (int i = 0; i < 2; ++i) {
+            const CstPairCorrespondences pair = Correspond(views[size_t(i)], views[size_t(i + 1)], noise, random);
+            for (size_t k = 0; k < pair.first.size(); ++k) {
+                const int32_t id = i * 1000 + static_cast<int32_t>(k);
+                engine.tiePoints[i + 1][id] = pair.first[k];
+                engine.tiePoints[i + 2][id] = pair.second[k];
+            }
+            mosaic.LinkShots(i + 1, i + 2);
+        }
+        EXPECT_TRUE(engine.CamerasFollowTiePoints(mosaic)) << noise;
+        EXPECT_EQ(engine.VerifyStitch(mosaic, false), noise > 1 ? Verdict::kLinkDisagrees : Verdict::kTrusted) << noise;
+        for (const int turned : {1, 3}) {
+            const CtvCameraParameters kept = mosaic.GetShotCamera(turned);
+            ReferenceView off = views[size_t(turned - 1)];
+            off.yaw += 4 * kRadiansPerDegree;
+            mosaic.GetShotCamera(turned).rotation = off.Parameters().rotation;
+            EXPECT_FALSE(engine.CamerasFollowTiePoints(mosaic)) << noise << " " << turned;
+            mosaic.SetShotCamera(turned, kept);
+        }
+    }
+}
+
 // A registration on repeating stripes pairs windows a stripe apart as readily as the right ones:
 // no rotation about the optical centre carries such matches onto each other, and once the lens is
 // known the registration is forgotten, to be searched again; a true one stays.
