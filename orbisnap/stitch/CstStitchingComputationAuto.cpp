@@ -669,6 +669,13 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
         m_lastVerdict = VerifyStitch(mosaic, closeLoop, &m_lastVerdictShots);
         if (m_lastVerdict != Verdict::kTrusted)
             return kStitchFailed;
+        if (!closeLoop && allowedPairs.empty()) {
+            if (const std::optional<CstShotPair> apart = FindNeighboursPlacedApart(mosaic, data)) {
+                m_lastVerdict = Verdict::kLinkDisagrees;
+                m_lastVerdictShots = {apart->first, apart->second};
+                return kStitchFailed;
+            }
+        }
     }
     // Nothing placed: the caller reports a failure, and a person is told why.
     if (CountStitchedInputShots(mosaic) == 0)

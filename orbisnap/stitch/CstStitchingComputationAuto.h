@@ -270,6 +270,11 @@ public:
     // Forgets the registrations of the pairs that no rotation under the run's focal length
     // explains; true when it forgot one.
     bool DropUnexplainedRegistrations(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs);
+    // In an open set, after the cameras are final: two shots next to each other by id, both
+    // placed but not linked, whose images register under a rotation the run's lens explains and
+    // far from the one their cameras have. The chain then went through a chance match elsewhere
+    // (repeating stripes, a plain field), and the panorama is not to be trusted.
+    std::optional<CstShotPair> FindNeighboursPlacedApart(const CtvMosaic& mosaic, CstAutoStitchDataMap& data);
 
 protected:
     // Throws WorkCancelled when the progress interface says stop; AutoStitch turns it into

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -31,6 +32,9 @@ constexpr double kLinkResidual = 3.0;
 // How much better (pixels) a link's own rotation must fit its correspondences than the cameras'
 // for the angle between the two to count.
 constexpr double kTellingMiss = 0.5;
+// Two shots whose images register under a rotation this part of the field of view (across)
+// from their cameras' are placed apart from what their images show.
+constexpr double kPlacedApartShare = 0.1;
 // Correspondences a link needs for its own rotation to mean something.
 constexpr size_t kLeastCorrespondences = 8;
 // Shots next to each other round a turn are in one row when their elevations differ by less than
@@ -259,4 +263,37 @@ CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(c
         }
     }
     return Verdict::kTrusted;
+}
+
+std::optional<CstShotPair> CstStitchingComputationAuto::FindNeighboursPlacedApart(const CtvMosaic& mosaic,
+    CstAutoStitchDataMap& data)
+{
+    std::vector<CstShotPair> pairs;
+    for (auto it = inputShots->begin(); it != inputShots->end() && std::next(it) != inputShots->end(); ++it) {
+        const int32_t a = it->first, b = std::next(it)->first;
+        if (mosaic.IsShotStitched(a) && mosaic.IsShotStitched(b) && !mosaic.AreShotsLinked(a, b))
+            pairs.emplace_back(a, b);
+    }
+    if (pairs.empty())
+        return std::nullopt;
+    RegisterPairsAhead(data, pairs, *focal, false, 0);
+    for (const auto& [a, b] : pairs) {
+        const std::optional<CstPairRegistration> registration = ExplainedRegistration(data, a, b);
+        if (!registration)
+            continue;
+        std::vector<CtvVect3<double>> raysA, raysB;
+        CollectCorrespondenceRays(registration->first, mosaic.GetShotCamera(a).GetDisto1Camera(), registration->second,
+            mosaic.GetShotCamera(b).GetDisto1Camera(), raysA, raysB);
+        CtvMatrix33 own;
+        if (raysA.size() < kLeastCorrespondences
+            || !ComputeRotationFromDirections(raysA.data(), raysA.data() + raysA.size(), raysB.data(), own))
+            continue;
+        const CtvMatrix33 cameras = mosaic.GetShotCamera(b).rotation * mosaic.GetShotCamera(a).rotation.Transpose();
+        const CtvMatrix33 difference = own * cameras.Transpose();
+        const double angle =
+            std::acos(std::clamp((difference.m00 + difference.m11 + difference.m22 - 1) / 2, -1.0, 1.0));
+        if (angle > kPlacedApartShare * FieldAcross(mosaic, a))
+            return CstShotPair(a, b);
+    }
+    return std::nullopt;
 }

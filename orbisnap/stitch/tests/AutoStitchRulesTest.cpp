@@ -418,3 +418,61 @@ TEST(AutoStitchChain, AForcedPassPlacesOneShotAndLeavesItsNeighboursToTheirPairs
     EXPECT_TRUE(engine.ForcePlacement(mosaic, data, table));
     EXPECT_TRUE(mosaic.IsShotStitched(4));
 }
+
+TEST(AutoStitchChain, NeighboursWhoseImagesMeetButWhoseCamerasPartAreFound)
+{
+    // Shots 2 and 3 are 40 degrees apart; their registration says so. Shot 1 links to both, as a
+    // chance match of a plain field may link a shot to one it never overlapped.
+    struct Case {
+        double yawOfThree;
+        bool linked;  // 2 and 3 linked: their link is the adjustment's to judge
+        bool registered;
+        bool found;
+    };
+    const Case cases[] = {
+        {80, false, true, false},  // placed where their images meet
+        {81, false, true, false},  // a degree off: within what a lens model may leave
+        {-100, false, true, true},  // placed through the chance match, far from it
+        {-100, true, true, false},
+        {-100, false, false, false},  // nothing registers them: nothing tells
+    };
+    for (const Case& c : cases) {
+        AutoStitchingEngine engine;
+        CtvMosaic mosaic;
+        AddShots(mosaic, {{1, 0}, {2, 40}, {3, c.yawOfThree}});
+        LinkChain(mosaic, {2, 1, 3});
+        if (c.linked)
+            mosaic.LinkShots(2, 3);
+        const CstInputShotMap input{{1, 0}, {2, 0}, {3, 0}};
+        engine.inputShots = &input;
+        double focal = kFocal, k = 0;
+        engine.focal = &focal;
+        engine.distortion = &k;
+        engine.levelCount = 1;
+        CstAutoStitchDataMap data;
+        for (const int id : {1, 2, 3}) {
+            data[id] = std::make_unique<CstAutoStitchData>();
+            data[id]->smoothedPyramid =
+                std::make_unique<CtvPyramid>(new CtvImageT<CtvGrayT<unsigned char>>(kWidth, kHeight), 1, true);
+        }
+        if (c.registered) {
+            // Points of shot 2's right half seen through shot 3 at its true place, 40 degrees on.
+            const CtvMatrix33 relative = Yaw(80) * Yaw(40).Transpose();
+            CstPairRegistration registration;
+            int id = 0;
+            for (int y = 40; y < kHeight; y += 60)
+                for (int x = 300; x < kWidth; x += 50) {
+                    const CtvVect3<double> ray = relative
+                        * CtvVect3<double>((x - kWidth / 2.0) / kFocal, (y - kHeight / 2.0) / kFocal, 1);
+                    registration.first[id] = CtvVect2<double>(x, y);
+                    registration.second[id++] = CtvVect2<double>(kWidth / 2.0 + kFocal * ray.x / ray.z,
+                        kHeight / 2.0 + kFocal * ray.y / ray.z);
+                }
+            data[2]->registrations[3] = registration;
+        }
+        const std::optional<CstShotPair> found = engine.FindNeighboursPlacedApart(mosaic, data);
+        EXPECT_EQ(found.has_value(), c.found) << c.yawOfThree << " " << c.linked << " " << c.registered;
+        if (found && c.found)
+            EXPECT_EQ(*found, CstShotPair(2, 3));
+    }
+}
