@@ -98,8 +98,10 @@ constexpr int32_t kMinimumMatched = 5;
 constexpr int kCrossArm = 5;
 // The steps, in natural logarithm, of the focal length a run works with until its final adjustment.
 constexpr double kFocalStep = 0.01;
-// Lenses looked for: from a fisheye's half turn across to a long telephoto's few degrees.
-constexpr double kWidestField = 150.0;
+// Lenses looked for: from the widest rectilinear lenses to a long telephoto's few degrees. Chance
+// matches of little texture (a plain field's furrows) can agree with a lens of near a half turn
+// across, under which no pair of a genuine set registers.
+constexpr double kWidestField = 120.0;
 constexpr double kNarrowestField = 5.0;
 // The search of a pair's rotation covers the lenses of most photographs: a search wider still
 // finds chance strips of overlap at the ends of its range.

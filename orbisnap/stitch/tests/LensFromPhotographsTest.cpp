@@ -653,6 +653,45 @@ TEST(AutoStitchLens, RegistrationsNoRotationExplainsAreForgotten)
     EXPECT_FALSE(data[2]->registrations.contains(3));
 }
 
+// Registrations of a plain field may agree with a lens of 146 degrees across: pairs rated under
+// it found nothing more, and a set of 90-degree views failed. Lenses that wide are not looked for;
+// a 110-degree lens is still told.
+TEST(AutoStitchLens, RegistrationsTellNoLensWiderThanThoseLookedFor)
+{
+    for (const double field : {110.0, 146.0}) {
+        const double focal = FocalFor(field, 640);
+        const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, focal, 8);
+        std::mt19937 random(9);
+        AutoStitchingEngine engine;
+        const double start = FocalFor(50, 640);
+        double runFocal = start, k = 0;
+        engine.focal = &runFocal;
+        engine.distortion = &k;
+        CstAutoStitchDataMap data;
+        for (int id = 1; id <= 4; ++id)
+            AddBlankShot(data, id, 640, 480);
+        std::vector<CstShotPair> pairs;
+        for (int a = 1; a <= 3; ++a) {
+            const CstPairCorrespondences pair = Correspond(views[a - 1], views[a], 0.3, random);
+            CstPairRegistration r;
+            for (size_t i = 0; i < pair.first.size(); ++i) {
+                r.first[static_cast<int32_t>(i)] = pair.first[i];
+                r.second[static_cast<int32_t>(i)] = pair.second[i];
+            }
+            data[a]->registrations[a + 1] = r;
+            pairs.emplace_back(a, a + 1);
+        }
+        const bool found = engine.EstimateFocalFromRegistrations(data, pairs, false);
+        if (field < 120) {
+            EXPECT_TRUE(found);
+            EXPECT_NEAR(runFocal, focal, 0.02 * focal);
+        } else {
+            EXPECT_FALSE(found);
+            EXPECT_EQ(runFocal, start);
+        }
+    }
+}
+
 // A field under a plain sky seen through a narrow lens: the small copies of two neighbours laid
 // on each other correlate well (sky on sky, furrows on furrows), the overlap that holds only at the
 // right tilt. With the lens known, the search's best rotation is the true one.
