@@ -127,10 +127,14 @@ bool CstimDlg::DropsInput(const MSG& message)
 {
     if (IsMadeBeforePage(message) || RepeatsLeadingInput(message))
         return true;
-    if (IsLeftPress(message))
+    if (IsLeftPress(message)) {
         m_lastPress = InputMoment{true, message.time, message.pt};
-    else if (IsReturnPress(message))
+        // A press taken on the new page ends the double click: "Add", then "Process >" where
+        // "Next >" stood, is none.
+        m_leadingPress.made = false;
+    } else if (IsReturnPress(message)) {
         m_lastReturn = InputMoment{true, message.time, message.pt};
+    }
     return false;
 }
 

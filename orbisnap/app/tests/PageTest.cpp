@@ -256,6 +256,23 @@ TEST_F(Pages, TheSecondClickOrReturnOfTheInputThatBroughtAPageIsDropped)
     });
 }
 
+// A click taken on the new page ends the double click: "Next >", then "Add" and its file dialog
+// answered at once, then "Process >" where "Next >" stood, all within the double-click time, as a
+// script drives the wizard.
+TEST_F(Pages, InputTakenOnTheNewPageEndsTheDoubleClick)
+{
+    RunWizard([] {
+        CstimDlg* wizard = Wizard();
+        const DWORD t = ::GetTickCount();
+        const HWND page = Page(1)->GetSafeHwnd();
+        const auto message = [&](UINT m, WPARAM w, DWORD time, POINT at) { return MSG{page, m, w, 0, time, at}; };
+        EXPECT_FALSE(wizard->DropsInput(message(WM_LBUTTONDOWN, MK_LBUTTON, t, {500, 480})));
+        wizard->NotePageShown();
+        EXPECT_FALSE(wizard->DropsInput(message(WM_LBUTTONDOWN, MK_LBUTTON, t + 50, {500, 450})));
+        EXPECT_FALSE(wizard->DropsInput(message(WM_LBUTTONDOWN, MK_LBUTTON, t + 100, {500, 480})));
+    });
+}
+
 TEST_F(Pages, GotoLoadPageFollowsTheProjectType)
 {
     const std::pair<int, int> cases[] = {{0, 2}, {3, 2}, {1, 3}, {2, 3}};
