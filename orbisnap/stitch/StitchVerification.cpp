@@ -47,6 +47,13 @@ CtvVect3<double> CameraAxis(const CtvCameraParameters& camera)
     return CtvVect3<double>(camera.rotation.m20, camera.rotation.m21, camera.rotation.m22);
 }
 
+// The angle of the rotation that takes one rotation to the other (radians).
+double AngleBetweenRotations(const CtvMatrix33& a, const CtvMatrix33& b)
+{
+    const CtvMatrix33 difference = a * b.Transpose();
+    return std::acos(std::clamp((difference.m00 + difference.m11 + difference.m22 - 1) / 2, -1.0, 1.0));
+}
+
 double AngleBetweenAxes(const CtvVect3<double>& a, const CtvVect3<double>& b)
 {
     return std::atan2(std::sqrt(a.Cross(b).Dot(a.Cross(b))), a.Dot(b));
@@ -153,8 +160,7 @@ CstStitchingComputationAuto::LinkState CstStitchingComputationAuto::MeasureLink(
     CtvMatrix33 own;
     if (!ComputeRotationFromDirections(raysA.data(), raysA.data() + raysA.size(), raysB.data(), own))
         return LinkState::kDisagrees;
-    const CtvMatrix33 difference = own * cameras.Transpose();
-    const double angle = std::acos(std::clamp((difference.m00 + difference.m11 + difference.m22 - 1) / 2, -1.0, 1.0));
+    const double angle = AngleBetweenRotations(own, cameras);
     // How far each rotation carries the rays of a from those of b, in pixels (root mean square).
     auto missBy = [&](const CtvMatrix33& rotation) {
         double squares = 0;
@@ -289,10 +295,7 @@ std::optional<CstShotPair> CstStitchingComputationAuto::FindNeighboursPlacedApar
             || !ComputeRotationFromDirections(raysA.data(), raysA.data() + raysA.size(), raysB.data(), own))
             continue;
         const CtvMatrix33 cameras = mosaic.GetShotCamera(b).rotation * mosaic.GetShotCamera(a).rotation.Transpose();
-        const CtvMatrix33 difference = own * cameras.Transpose();
-        const double angle =
-            std::acos(std::clamp((difference.m00 + difference.m11 + difference.m22 - 1) / 2, -1.0, 1.0));
-        if (angle > kPlacedApartShare * FieldAcross(mosaic, a))
+        if (AngleBetweenRotations(own, cameras) > kPlacedApartShare * FieldAcross(mosaic, a))
             return CstShotPair(a, b);
     }
     return std::nullopt;
