@@ -189,6 +189,8 @@ ZUDEDOR_API int32_t fwSetMouseMode(int32_t mode);
 ZUDEDOR_API int32_t fwToggleObjektSelAtPoint(float x, float y);
 ZUDEDOR_API int32_t fwDeleteSelectedObjects();
 // The record: joint colour, joint width (cm), angle (degrees), origin x and y (metres), 32 bits each.
+// Applying it (get 0) takes it whole or not at all: a value the area cannot take answers 0, with
+// that value named as the thread's last error (PlanRefusal.h) and the reason for GetLastRefusal.
 ZUDEDOR_API int32_t fwExchangeBereichData(void* record, int32_t get);
 ZUDEDOR_API int32_t fwDrawSelRect(int32_t step, float x, float y);
 ZUDEDOR_API int32_t fwDrawSelPolygon(int32_t step, float x, float y);
