@@ -24,9 +24,10 @@ struct RefusalWords {
     const char* notANumber;  // after the quantity
     const char* beyond;      // between the quantity and its bounds
     const char* to;          // between the bounds
+    bool showsInfinity;      // "inf" after the quantity's name; else the name alone says it
 };
-constexpr RefusalWords kTraceWords{" is not a number", " lies beyond ", " to "};
-constexpr RefusalWords kPersonWords{" n'est pas un nombre", " dépasse les limites de ", " à "};
+constexpr RefusalWords kTraceWords{" is not a number", " lies beyond ", " to ", true};
+constexpr RefusalWords kPersonWords{" n'est pas un nombre", " dépasse les limites de ", " à ", false};
 
 std::string Bounds(float lowest, float highest, const char* unit, const RefusalWords& words)
 {
@@ -43,7 +44,8 @@ std::string RangeRefusalIn(const std::string& name, float value, float lowest, f
 {
     if (value >= lowest && value <= highest)
         return {};
-    const std::string quantity = name + " " + RefusalNumber(value) + Unit(unit);
+    const bool named = words.showsInfinity || !std::isinf(value);
+    const std::string quantity = named ? name + " " + RefusalNumber(value) + Unit(unit) : name;
     if (std::isnan(value))
         return quantity + words.notANumber;
     return quantity + words.beyond + Bounds(lowest, highest, unit, words);

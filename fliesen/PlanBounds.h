@@ -58,7 +58,7 @@ std::string PlanPointsRefusal(const std::string& name, const PointF* points, siz
 // nombre", `name` with its article (the unit may be empty).
 std::string PlanPointsRefusalForPerson(const std::string& name, const PointF* points, size_t count, const char* unit);
 // RangeRefusal and PlanValueRefusal in the person's words: "l'origine x 2000000 m dépasse les
-// limites de -1000000 à 1000000 m".
+// limites de -1000000 à 1000000 m", an infinite value unnamed ("l'origine x dépasse ...").
 std::string RangeRefusalForPerson(const std::string& name, float value, float lowest, float highest, const char* unit);
 std::string PlanValueRefusalForPerson(const std::string& name, float value, const char* unit);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <cstdlib>
+#include <limits>
 
 #include "fliesen/PlanRefusal.h"
 #include "tegulon/FSpiegel.h"
@@ -80,8 +81,17 @@ bool TryParseSingle(const std::string& text, float& value)
         ++end;
     if (end == start || !end || *end != '\0' || !std::isfinite(number))
         return false;
-    value = static_cast<float>(number);
+    value = NearestSingle(number);
     return true;
+}
+
+float NearestSingle(double value)
+{
+    // A double beyond the singles' range has no single to round to (converting it is undefined).
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+        return value > 0 ? kInfinity : -kInfinity;
+    return static_cast<float>(value);
 }
 
 double SingleAsDecimal(float value)

@@ -35,6 +35,8 @@ std::string EngineRefusal();
 // kind of refusal its export left as the last error, in the person's words.
 std::string PlanRefusalReason(DWORD refusal);
 
+// The single nearest `value`; beyond the singles' range, the infinity of its sign.
+float NearestSingle(double value);
 // "" gives 0; otherwise the text as a number rounded to single precision, 0 when it does not read.
 float ParseSingle(const std::string& text);
 // The text as a number rounded to single precision; false for "" and a text that does not read.

@@ -471,6 +471,8 @@ TEST_F(Gestures, ARefusedLayoutRecordChangesNothingAndNamesTheValue)
          "l'origine x 2000000 m" + plan + "m"},
         {1, 30, 0.1f, 1e30f, kAreaOriginYRefused, "the texture origin y 1e+30 m lies beyond",
          "l'origine y 1e+30 m" + plan + "m"},
+        {1, 30, 0.1f, -INFINITY, kAreaOriginYRefused, "the texture origin y -inf m lies beyond",
+         "l'origine y" + plan + "m"},
         {1, -2e6f, 2e6f, 0.2f, kAreaAngleRefused, "the texture angle -2000000 degrees lies beyond",
          "l'angle de rotation -2000000 degrés" + plan + "degrés"},
         {120, 30, 2e6f, 0.2f, kAreaJointWidthRefused, "the joint width 120 cm lies beyond 0 to 100 cm",

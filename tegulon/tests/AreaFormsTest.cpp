@@ -155,6 +155,75 @@ TEST_F(AreaFormTest, RefusesAWidthOutOfRangeOrANonNumberAndKeepsWhatWasTyped)
     }
 }
 
+// A value the engine refuses beside a joint width and angle that it would take: its reason is
+// told, nothing is applied, the form keeps every typed value with the focus on the refused one;
+// corrected, the whole record is applied.
+TEST_F(AreaFormTest, AValueTheEngineRefusesIsToldAndNothingIsApplied)
+{
+    WriteArea({RGB(10, 20, 30), 0.3f, 15, 0.1f, 0.2f});
+    const std::string refused = "La surface n'a pas été modifiée : ";
+    const std::string bounds = " dépasse les limites de -1000000 à 1000000 ";
+    struct Case {
+        int field;
+        const char* text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {IDC_BO_X, "2000000", refused + "l'origine x 2000000 m" + bounds + "m."},
+        {IDC_BO_X, "1e30", refused + "l'origine x 1e+30 m" + bounds + "m."},
+        {IDC_BO_Y, "-1e39", refused + "l'origine y" + bounds + "m."},
+        {IDC_BO_GRAD, "5e6", refused + "l'angle de rotation 5000000 degrés" + bounds + "degrés."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        driver.Then([&] {
+            Retype(IDC_BO_BREITE, "1");
+            if (c.field != IDC_BO_GRAD)
+                Retype(IDC_BO_GRAD, "30");
+            Retype(c.field, c.text);
+            driver.Click(Field(IDOK));
+        });
+        driver.AnswerMessageBox(IDOK, c.message);
+        driver.Then([&] {
+            ASSERT_NE(Form(), nullptr) << "the form stays open";
+            EXPECT_EQ(driver.Inspect(Field(IDC_BO_BREITE)).text, "1");
+            EXPECT_EQ(driver.Inspect(Field(c.field)).text, c.text);
+            const HWND focus = GetFocus();
+            EXPECT_TRUE(focus == Field(c.field) || IsChild(Field(c.field), focus)) << "the focus is on the refused value";
+            driver.Click(Field(IDCANCEL));
+        });
+        RunBereichsoptionen(nullptr);
+        EXPECT_TRUE(driver.ScriptDone());
+        const AreaValues area = ReadArea();
+        EXPECT_FLOAT_EQ(area.width, 0.3f) << "nothing applied";
+        EXPECT_FLOAT_EQ(area.angle, 15);
+        EXPECT_FLOAT_EQ(area.x, 0.1f);
+        EXPECT_FLOAT_EQ(area.y, 0.2f);
+    }
+
+    driver.Then([&] {
+        Retype(IDC_BO_BREITE, "1");
+        Retype(IDC_BO_GRAD, "30");
+        Retype(IDC_BO_X, "2000000");
+        driver.Click(Field(IDOK));
+    });
+    driver.AnswerMessageBox(IDOK, cases[0].message);
+    driver.Then([&] {
+        // Typed straight away, the correction goes to the refused field.
+        SetWindowTextA(Field(IDC_BO_X), "");
+        driver.Type("0.5");
+    });
+    driver.Then([&] { driver.Click(Field(IDOK)); });
+    RunBereichsoptionen(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(Form(), nullptr);
+    const AreaValues area = ReadArea();
+    EXPECT_FLOAT_EQ(area.width, 1);
+    EXPECT_FLOAT_EQ(area.angle, 30);
+    EXPECT_FLOAT_EQ(area.x, 0.5f);
+    EXPECT_FLOAT_EQ(area.y, 0.2f);
+}
+
 // The import's scale over a wall of `length` x 2.5 m and an imported sheet of w x h metres.
 class ImportScaleTest : public TegulonTest {
 protected:
