@@ -120,6 +120,9 @@ ZUDEDOR_API int32_t fwAddBodenloch(const PointList* pointList);
 ZUDEDOR_API int32_t fwAddFenster(const PointList* pointList);
 ZUDEDOR_API int32_t fwAddTuer(const PointList* pointList);
 // Modes: 0 empty the imported set, 1 add a polygon, 2 check the set, 3 start placing it.
+// Placing at a scale refuses one that would leave the drawing's longer side below this, metres:
+// a pixel of the tile window at its closest zoom.
+constexpr float kSmallestPlacedDrawing = 0.001f;
 ZUDEDOR_API int32_t fwImportPolygonFromFile(const PointList* pointList, float scale, int32_t mode);
 
 // ---- tile layout of an area ----

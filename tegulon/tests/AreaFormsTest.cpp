@@ -291,16 +291,7 @@ TEST_F(ImportScaleTest, ALargeSheetShowsItsMinimumFactorAndTheReducedSheet)
     });
     driver.AnswerMessageBox(IDOK, "Entrez une échelle au moins égale à la réduction minimale nécessaire.");
     driver.Then([&] {
-        // A change the field reports while its text reads as no factor is told with its number.
-        const HWND field = driver.FindControl(Form(), IDC_DXF_SCALE);
-        SetWindowTextA(field, "abc");
-        SendMessageA(Form(), WM_COMMAND, MAKEWPARAM(IDC_DXF_SCALE, vqctrl::DUEN_VALUECHANGED),
-                     reinterpret_cast<LPARAM>(field));
-    });
-    driver.AnswerMessageBox(IDOK, "Erreur d'entrée : 13");
-    driver.Then([&] {
         ASSERT_NE(Form(), nullptr);
-        EXPECT_EQ(Text(IDC_DXF_REDUCED_W), "150.000") << "the reduced sheet shows the last valid factor";
         SetWindowTextA(driver.FindControl(Form(), IDC_DXF_SCALE), "2,5");
         driver.Click(driver.FindControl(Form(), IDC_DXF_FREE));
     });
@@ -317,6 +308,77 @@ TEST_F(ImportScaleTest, ALargeSheetShowsItsMinimumFactorAndTheReducedSheet)
     EXPECT_EQ(RunDXFFaktor(nullptr), 0.0f);
     driver.Then([&] { driver.Click(driver.FindControl(Form(), IDCANCEL)); });
     EXPECT_EQ(RunDXFFaktor(nullptr), -1.0f);
+    EXPECT_TRUE(driver.ScriptDone());
+}
+
+// Each factor the import cannot take is told by what is wrong with it, and the form stays with
+// the focus on it; the reduced sheet follows every text of the field and shows nothing while it
+// holds no factor that would be taken. A sheet of 3 x 1.5 km on a wall of 4 m: from 750 up to the
+// 3000000 that leaves it a millimetre long, which the engine places.
+TEST_F(ImportScaleTest, EachRefusedFactorIsToldByItsFault)
+{
+    Prepare(4, 3000, 1500);
+    const std::string notANumber =
+        "Une valeur saisie n'a pas pu être convertie en expression numérique. Veuillez vérifier la saisie.";
+    const std::string belowMinimum = "Entrez une échelle au moins égale à la réduction minimale nécessaire.";
+    const std::string aboveLargest =
+        "Entrez une échelle d'au plus 3000000 : au-delà, la feuille réduite mesurerait moins d'un millimètre.";
+    struct Case {
+        const char* text;
+        const char* reducedWidth;  // "" for none
+        std::string refusal;       // "" when OK takes the factor
+    };
+    const Case cases[] = {
+        {"1e3", "300.000", ""},   {"abc", "", notANumber},        {"1e30", "", aboveLargest},
+        {"3000001", "", aboveLargest}, {"", "", notANumber},        {"700", "", belowMinimum},
+        {"-1", "", belowMinimum}, {"3000000", "0.100", ""},
+    };
+    auto field = [&] { return driver.FindControl(Form(), IDC_DXF_SCALE); };
+    driver.Then([&] { driver.Click(driver.FindControl(Form(), IDC_DXF_KEEP)); });
+    for (const Case& c : cases) {
+        driver.Then([&] {
+            SCOPED_TRACE(c.text);
+            SetWindowTextA(field(), "");
+            driver.Click(field());
+            driver.Type(c.text);
+        });
+        driver.Then([&] {
+            SCOPED_TRACE(c.text);
+            EXPECT_EQ(Text(IDC_DXF_REDUCED_W), c.reducedWidth);
+            if (!c.refusal.empty())
+                driver.Click(driver.FindControl(Form(), IDOK));
+        });
+        if (c.refusal.empty())
+            continue;
+        driver.AnswerMessageBox(IDOK, c.refusal);
+        driver.Then([&] {
+            SCOPED_TRACE(c.text);
+            ASSERT_NE(Form(), nullptr) << "the form stays open";
+            EXPECT_EQ(Text(IDC_DXF_SCALE), c.text);
+            EXPECT_TRUE(IsChild(field(), GetFocus())) << "the focus is back on the factor";
+        });
+    }
+    driver.Then([&] {
+        EXPECT_EQ(Text(IDC_DXF_REDUCED_H), "0.050");
+        driver.Click(driver.FindControl(Form(), IDOK));
+    });
+    const float scale = RunDXFFaktor(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(scale, 3000000.0f);
+    ScopedPointList none;
+    EXPECT_EQ(Zudedor().fwImportPolygonFromFile(&none.List(), scale, 3), 1) << "the engine places the sheet";
+}
+
+// The factor the form offers is taken as it stands, also one it cannot show whole (4/3).
+TEST_F(ImportScaleTest, TheOfferedFactorIsTaken)
+{
+    Prepare(3, 4, 2);
+    driver.Then([&] {
+        EXPECT_EQ(Text(IDC_DXF_MINIMUM), "1.333");
+        driver.Click(driver.FindControl(Form(), IDC_DXF_KEEP));
+        driver.Click(driver.FindControl(Form(), IDOK));
+    });
+    EXPECT_FLOAT_EQ(RunDXFFaktor(nullptr), 4.0f / 3);
     EXPECT_TRUE(driver.ScriptDone());
 }
 
