@@ -23,8 +23,12 @@ HWND MessageOwner()
 {
     const FSpiegel* editor = Editor();
     const HWND editorWindow = editor ? editor->GetSafeHwnd() : nullptr;
-    if (!editorWindow || !IsWindow(editorWindow))
-        return nullptr;
+    if (!editorWindow || !IsWindow(editorWindow)) {
+        // The person acts in the host then (a wall picked, a building loaded): the box stands
+        // over the host's window, which waits for it.
+        const HWND host = Program().hHostMainWnd;
+        return host && IsWindow(host) ? host : nullptr;
+    }
     // A box over one of the editor's dialogs belongs to that dialog, which waits for it.
     for (HWND window = GetActiveWindow(); window; window = GetWindow(window, GW_OWNER))
         if (window == editorWindow)

@@ -20,7 +20,8 @@ constexpr float kMaxJointWidth = 100;
 constexpr const char* kMessageCaption = "Calepinages Halvos";
 
 // The window the program's boxes stand over: while the editor is open, the active window when it
-// is the editor or one of its dialogs, else the editor; none while the editor is closed.
+// is the editor or one of its dialogs, else the editor; while it is closed, the host's window
+// (none before the host has given it, or after it has gone).
 HWND MessageOwner();
 // A message box with the text, the editor's caption, an OK button and no icon.
 void ShowMessage(const std::string& text);
