@@ -117,50 +117,14 @@ TEST_F(AreaFormTest, ShowsTheAreasRecordAndAppliesTheChangedOne)
     EXPECT_FLOAT_EQ(area.y, 0.2f);
 }
 
-TEST_F(AreaFormTest, RefusesAWidthOutOfRangeOrANonNumberAndKeepsWhatWasTyped)
+// A value refused, by the form (a joint width out of range, a text that is no number) or by the
+// engine (an origin or angle beyond what a plan holds, beside a width and angle it would take), is
+// told; nothing is applied, and the form keeps every typed value with the focus on the refused
+// one. Corrected, the whole record is applied.
+TEST_F(AreaFormTest, ARefusedValueIsToldAndNothingIsApplied)
 {
     WriteArea({RGB(10, 20, 30), 0.3f, 15, 0.1f, 0.2f});
-    struct Case {
-        int field;
-        const char* text;
-        const char* message;
-    };
-    const Case cases[] = {
-        {IDC_BO_BREITE, "120", "La largeur du joint doit être comprise entre 0 et 100 cm."},
-        {IDC_BO_BREITE, "-1", "La largeur du joint doit être comprise entre 0 et 100 cm."},
-        {IDC_BO_GRAD, "trente",
-         "Une valeur saisie n'a pas pu être convertie en expression numérique. Veuillez vérifier la saisie."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const size_t boxes = driver.MessageBoxes().size();
-        driver.Then([&] {
-            Retype(IDC_BO_X, "0.7");
-            Retype(c.field, c.text);
-            driver.Click(Field(IDOK));
-        });
-        driver.AnswerMessageBox(IDOK, c.message);
-        driver.Then([&] {
-            ASSERT_NE(Form(), nullptr) << "the form stays open";
-            EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
-            EXPECT_EQ(driver.Inspect(Field(c.field)).text, c.text);
-            EXPECT_EQ(driver.Inspect(Field(IDC_BO_X)).text, "0.7") << "nothing typed is lost";
-            driver.Click(Field(IDCANCEL));
-        });
-        RunBereichsoptionen(nullptr);
-        EXPECT_TRUE(driver.ScriptDone());
-        const AreaValues area = ReadArea();
-        EXPECT_FLOAT_EQ(area.width, 0.3f) << "nothing changed";
-        EXPECT_FLOAT_EQ(area.x, 0.1f);
-    }
-}
-
-// A value the engine refuses beside a joint width and angle that it would take: its reason is
-// told, nothing is applied, the form keeps every typed value with the focus on the refused one;
-// corrected, the whole record is applied.
-TEST_F(AreaFormTest, AValueTheEngineRefusesIsToldAndNothingIsApplied)
-{
-    WriteArea({RGB(10, 20, 30), 0.3f, 15, 0.1f, 0.2f});
+    const std::string width = "La largeur du joint doit être comprise entre 0 et 100 cm.";
     const std::string refused = "La surface n'a pas été modifiée : ";
     const std::string bounds = " dépasse les limites de -1000000 à 1000000 ";
     struct Case {
@@ -169,25 +133,33 @@ TEST_F(AreaFormTest, AValueTheEngineRefusesIsToldAndNothingIsApplied)
         std::string message;
     };
     const Case cases[] = {
+        {IDC_BO_BREITE, "120", width},
+        {IDC_BO_BREITE, "-1", width},
+        {IDC_BO_GRAD, "trente",
+         "Une valeur saisie n'a pas pu être convertie en expression numérique. Veuillez vérifier la saisie."},
         {IDC_BO_X, "2000000", refused + "l'origine x 2000000 m" + bounds + "m."},
         {IDC_BO_X, "1e30", refused + "l'origine x 1e+30 m" + bounds + "m."},
         {IDC_BO_Y, "-1e39", refused + "l'origine y" + bounds + "m."},
         {IDC_BO_GRAD, "5e6", refused + "l'angle de rotation 5000000 degrés" + bounds + "degrés."},
     };
+    // What is typed beside the refused value, each a value the area takes.
+    const std::pair<int, const char*> beside[] = {{IDC_BO_BREITE, "1"}, {IDC_BO_GRAD, "30"}, {IDC_BO_X, "0.7"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         driver.Then([&] {
-            Retype(IDC_BO_BREITE, "1");
-            if (c.field != IDC_BO_GRAD)
-                Retype(IDC_BO_GRAD, "30");
+            for (const auto& [field, text] : beside)
+                if (field != c.field)
+                    Retype(field, text);
             Retype(c.field, c.text);
             driver.Click(Field(IDOK));
         });
         driver.AnswerMessageBox(IDOK, c.message);
         driver.Then([&] {
             ASSERT_NE(Form(), nullptr) << "the form stays open";
-            EXPECT_EQ(driver.Inspect(Field(IDC_BO_BREITE)).text, "1");
             EXPECT_EQ(driver.Inspect(Field(c.field)).text, c.text);
+            for (const auto& [field, text] : beside)
+                if (field != c.field)
+                    EXPECT_EQ(driver.Inspect(Field(field)).text, text) << "nothing typed is lost";
             const HWND focus = GetFocus();
             EXPECT_TRUE(focus == Field(c.field) || IsChild(Field(c.field), focus)) << "the focus is on the refused value";
             driver.Click(Field(IDCANCEL));
@@ -207,7 +179,7 @@ TEST_F(AreaFormTest, AValueTheEngineRefusesIsToldAndNothingIsApplied)
         Retype(IDC_BO_X, "2000000");
         driver.Click(Field(IDOK));
     });
-    driver.AnswerMessageBox(IDOK, cases[0].message);
+    driver.AnswerMessageBox(IDOK, cases[3].message);
     driver.Then([&] {
         // Typed straight away, the correction goes to the refused field.
         SetWindowTextA(Field(IDC_BO_X), "");
