@@ -26,8 +26,7 @@ constexpr uint16_t kOpeningFlags = kBereichVisible;
 constexpr uint16_t kImportedFlags = kBereichPenFollowsSelection | kBereichVisible | kBereichMovable;
 constexpr ULONG kPointSize = 8;   // two 32-bit floats
 constexpr ULONG kCornerSize = 8;  // float position, 16-bit flag, padding
-// The smallest side a placed drawing may have, metres: one pixel at the tile window's closest zoom.
-constexpr float kSmallestDrawing = 1.0f / kZoomMaxScale;
+static_assert(kSmallestPlacedDrawing == 1.0f / kZoomMaxScale, "a placed drawing keeps a pixel at the closest zoom");
 
 // Access to the data of a one-dimensional array of `count` elements of `elementSize` bytes,
 // released on every path. Not valid, with the reason in Why(), for a null or multi-dimensional
@@ -387,11 +386,12 @@ int32_t fwImportPolygonFromFile(const PointList* pointList, float scale, int32_t
             // A scale that blows the set up beyond what a plan holds, or shrinks it below what the
             // tile window can show at its closest (a pixel), places nothing.
             const float width = (box.maxX - box.minX) / scale, height = (box.maxY - box.minY) / scale;
-            if (!IsPlanValue(width) || !IsPlanValue(height) || std::max(width, height) < kSmallestDrawing) {
+            if (!IsPlanValue(width) || !IsPlanValue(height) || std::max(width, height) < kSmallestPlacedDrawing) {
                 const std::string drawing = RefusalNumber(box.maxX - box.minX) + " x " +
                                             RefusalNumber(box.maxY - box.minY);
                 const std::string scaled = RefusalNumber(width) + " x " + RefusalNumber(height) + " m";
-                const std::string smallest = RefusalNumber(kSmallestDrawing), largest = RefusalNumber(kPlanLargestValue);
+                const std::string smallest = RefusalNumber(kSmallestPlacedDrawing);
+                const std::string largest = RefusalNumber(kPlanLargestValue);
                 return refuse({"at the scale " + RefusalNumber(scale) + " the drawing of " + drawing +
                                    " units would measure " + scaled + "; a plan takes drawings of " + smallest +
                                    " to " + largest + " m a side",

@@ -19,14 +19,36 @@ namespace {
 // " unit", or nothing for a quantity without one (a drawing's own units).
 std::string Unit(const char* unit) { return *unit ? std::string(" ") + unit : std::string(); }
 
-std::string Bounds(const char* unit)
+// The words of a refusal in one language.
+struct RefusalWords {
+    const char* notANumber;  // after the quantity
+    const char* beyond;      // between the quantity and its bounds
+    const char* to;          // between the bounds
+    bool showsInfinity;      // "inf" after the quantity's name; else the name alone says it
+};
+constexpr RefusalWords kTraceWords{" is not a number", " lies beyond ", " to ", true};
+constexpr RefusalWords kPersonWords{" n'est pas un nombre", " dépasse les limites de ", " à ", false};
+
+std::string Bounds(float lowest, float highest, const char* unit, const RefusalWords& words)
 {
-    return RefusalNumber(-kPlanLargestValue) + " to " + RefusalNumber(kPlanLargestValue) + Unit(unit);
+    return RefusalNumber(lowest) + words.to + RefusalNumber(highest) + Unit(unit);
 }
 
-std::string BoundsForPerson(const char* unit)
+std::string Bounds(const char* unit, const RefusalWords& words)
 {
-    return RefusalNumber(-kPlanLargestValue) + " à " + RefusalNumber(kPlanLargestValue) + Unit(unit);
+    return Bounds(-kPlanLargestValue, kPlanLargestValue, unit, words);
+}
+
+std::string RangeRefusalIn(const std::string& name, float value, float lowest, float highest, const char* unit,
+                           const RefusalWords& words)
+{
+    if (value >= lowest && value <= highest)
+        return {};
+    const bool named = words.showsInfinity || !std::isinf(value);
+    const std::string quantity = named ? name + " " + RefusalNumber(value) + Unit(unit) : name;
+    if (std::isnan(value))
+        return quantity + words.notANumber;
+    return quantity + words.beyond + Bounds(lowest, highest, unit, words);
 }
 
 // The first of `count` points that a plan cannot hold; `count` when there is none.
@@ -46,38 +68,48 @@ std::string NamedPoint(const std::string& name, const PointF* points, size_t cou
 }
 
 // Why the first of the points that a plan cannot hold is refused, in one language: the point as
-// NamedPoint gives it, then `notANumber` or `beyond`; empty when every point is a plan point.
+// NamedPoint gives it, then why; empty when every point is a plan point.
 std::string PointsRefusal(const std::string& name, const PointF* points, size_t count, const char* unit,
-                          const char* notANumber, const std::string& beyond)
+                          const RefusalWords& words)
 {
     const size_t i = FirstNonPlanPoint(points, count);
     if (i == count)
         return {};
     const bool nan = std::isnan(points[i].x) || std::isnan(points[i].y);
-    return NamedPoint(name, points, count, i, unit) + (nan ? notANumber : beyond);
+    return NamedPoint(name, points, count, i, unit) +
+           (nan ? std::string(words.notANumber) : words.beyond + Bounds(unit, words));
 }
 
 }  // namespace
 
+std::string RangeRefusal(const std::string& name, float value, float lowest, float highest, const char* unit)
+{
+    return RangeRefusalIn(name, value, lowest, highest, unit, kTraceWords);
+}
+
 std::string PlanValueRefusal(const std::string& name, float value, const char* unit)
 {
-    if (IsPlanValue(value))
-        return {};
-    const std::string quantity = name + " " + RefusalNumber(value) + Unit(unit);
-    if (std::isnan(value))
-        return quantity + " is not a number";
-    return quantity + " lies beyond " + Bounds(unit);
+    return RangeRefusal(name, value, -kPlanLargestValue, kPlanLargestValue, unit);
 }
 
 std::string PlanPointsRefusal(const std::string& name, const PointF* points, size_t count, const char* unit)
 {
-    return PointsRefusal(name, points, count, unit, " is not a number", " lies beyond " + Bounds(unit));
+    return PointsRefusal(name, points, count, unit, kTraceWords);
 }
 
 std::string PlanPointsRefusalForPerson(const std::string& name, const PointF* points, size_t count, const char* unit)
 {
-    return PointsRefusal(name, points, count, unit, " n'est pas un nombre",
-                         " dépasse les limites de " + BoundsForPerson(unit));
+    return PointsRefusal(name, points, count, unit, kPersonWords);
+}
+
+std::string RangeRefusalForPerson(const std::string& name, float value, float lowest, float highest, const char* unit)
+{
+    return RangeRefusalIn(name, value, lowest, highest, unit, kPersonWords);
+}
+
+std::string PlanValueRefusalForPerson(const std::string& name, float value, const char* unit)
+{
+    return RangeRefusalForPerson(name, value, -kPlanLargestValue, kPlanLargestValue, unit);
 }
 
 }  // namespace fliesen

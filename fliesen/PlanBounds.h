@@ -41,9 +41,12 @@ inline bool IsJointWidth(float value) { return value >= 0 && value <= kLargestJo
 // the person who handed it over, with the quantity and its bounds).
 // A number as a refusal shows it: whole numbers in full, others as printf's %g ("nan", "inf").
 std::string RefusalNumber(float value);
-// Why `value` is no plan value: empty when it is one; else, `name` saying what it is, e.g. "the
-// texture width 2000000 cm lies beyond -1000000 to 1000000 cm" or "the angle nan degrees is not a
-// number".
+// Why `value` lies outside `lowest` to `highest`: empty when it lies within; else, `name` saying
+// what it is, e.g. "the joint width 120 cm lies beyond 0 to 100 cm" or "the angle nan degrees is
+// not a number".
+std::string RangeRefusal(const std::string& name, float value, float lowest, float highest, const char* unit);
+// Why `value` is no plan value (RangeRefusal within kPlanLargestValue either way), e.g. "the
+// texture width 2000000 cm lies beyond -1000000 to 1000000 cm".
 std::string PlanValueRefusal(const std::string& name, float value, const char* unit);
 // Why a point list holds a point a plan cannot: empty when it holds none; else the first such
 // point, e.g. "point 2 (10000000, 0) m lies beyond -1000000 to 1000000 m" (the number only for a
@@ -54,5 +57,9 @@ std::string PlanPointsRefusal(const std::string& name, const PointF* points, siz
 // "le point 2 (10000000, 0) m dépasse les limites de -1000000 à 1000000 m" or "... n'est pas un
 // nombre", `name` with its article (the unit may be empty).
 std::string PlanPointsRefusalForPerson(const std::string& name, const PointF* points, size_t count, const char* unit);
+// RangeRefusal and PlanValueRefusal in the person's words: "l'origine x 2000000 m dépasse les
+// limites de -1000000 à 1000000 m", an infinite value unnamed ("l'origine x dépasse ...").
+std::string RangeRefusalForPerson(const std::string& name, float value, float lowest, float highest, const char* unit);
+std::string PlanValueRefusalForPerson(const std::string& name, float value, const char* unit);
 
 }  // namespace fliesen

@@ -1,6 +1,7 @@
-// Why the engine refused to open, write or keep a plan. The plan exports that answer 0 leave one
-// of these as the calling thread's last error (GetLastError), so that the host can tell the
-// person the reason in its own words; the exports' results stay as they are.
+// Why the engine refused to open, write or keep a plan, or to take an area's layout values. The
+// exports that answer 0 leave one of these as the calling thread's last error (GetLastError), so
+// that the host can tell the person the reason in its own words and point at the value refused;
+// the exports' results stay as they are.
 #pragma once
 
 #include "win/WinTypes.h"
@@ -19,6 +20,12 @@ enum PlanRefusal : DWORD {
     kPlanFileUnwritten,                // the file could not be written
     kPlanNoElement,                    // no working area, so no plan to write or open
     kPlanOtherElement,                 // the file holds no plan of the element being edited
+
+    // The value of an area's layout record (fwExchangeBereichData) that the area cannot take.
+    kAreaJointWidthRefused = 0x20005A21,
+    kAreaAngleRefused,
+    kAreaOriginXRefused,
+    kAreaOriginYRefused,
 };
 
 }  // namespace fliesen

@@ -1,14 +1,17 @@
 // The working mode, the selection and its exports, the double click and the popup menu.
 #include <cfloat>
 #include <cstring>
+#include <string>
 
 #include "fliesen/EngineState.h"
 #include "fliesen/Gestures.h"
 #include "fliesen/PlanBounds.h"
+#include "fliesen/PlanRefusal.h"
 #include "fliesen/SnapTracker.h"
 #include "fliesen/TileLayouter.h"
 #include "fliesen/TileView.h"
 #include "fliesen/Zudedor.h"
+#include "win/WinError.h"
 #include "win/WinInput.h"
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
@@ -70,6 +73,15 @@ void RequestMode(uint16_t mode, uint16_t a, uint16_t b)
     const uint16_t current = Engine().workingMode;
     if (current != a && current != b)
         SendEvent(kEventHostRequest, kRequestMouseMode, mode);
+}
+
+// fwExchangeBereichData's 0 for a record it does not apply: traced, kept in the person's words,
+// and the value refused named as the thread's last error (set last, as the trace may change it).
+int32_t RefuseAreaRecord(PlanRefusal which, const std::string& reason, const std::string& forPerson)
+{
+    TraceRefusal("fwExchangeBereichData", reason, forPerson);
+    SetLastError(which);
+    return 0;
 }
 
 }  // namespace
@@ -306,8 +318,10 @@ int32_t fwExchangeBereichData(void* record, int32_t get)
 {
     EngineState& engine = Engine();
     CBereich* area = engine.selectedArea;
-    if (!area || !record)
+    if (!record)
         return 0;
+    if (!area)
+        return get ? 0 : RefuseAreaRecord(kPlanRefusalNone, "no area is selected", "aucune surface n'est sélectionnée");
     // Five 32-bit fields: joint colour, joint width (cm), angle (degrees), origin x and y (metres).
     auto* bytes = static_cast<unsigned char*>(record);
     TileLayout& layout = area->layout;
@@ -326,11 +340,23 @@ int32_t fwExchangeBereichData(void* record, int32_t get)
     std::memcpy(&angle, bytes + 8, 4);
     std::memcpy(&x, bytes + 12, 4);
     std::memcpy(&y, bytes + 16, 4);
-    // Values an area cannot take change nothing: a joint wider than the settings allow, an
-    // angle or origin beyond what a plan holds.
-    if (!IsJointWidth(width) || (angle != kNoValue && !IsPlanValue(angle)) ||
-        (!(x == kNoValue || y == kNoValue) && !IsPlanPoint(PointF{x, y})))
-        return 0;
+    // Values an area cannot take change nothing, not even the others: a joint wider than the
+    // settings allow, an angle or origin beyond what a plan holds. The first is named.
+    if (!IsJointWidth(width))
+        return RefuseAreaRecord(kAreaJointWidthRefused,
+                                RangeRefusal("the joint width", width, 0, kLargestJointWidth, "cm"),
+                                RangeRefusalForPerson("la largeur du joint", width, 0, kLargestJointWidth, "cm"));
+    if (angle != kNoValue && !IsPlanValue(angle))
+        return RefuseAreaRecord(kAreaAngleRefused, PlanValueRefusal("the texture angle", angle, "degrees"),
+                                PlanValueRefusalForPerson("l'angle de rotation", angle, "degrés"));
+    if (!(x == kNoValue || y == kNoValue)) {
+        if (!IsPlanValue(x))
+            return RefuseAreaRecord(kAreaOriginXRefused, PlanValueRefusal("the texture origin x", x, "m"),
+                                    PlanValueRefusalForPerson("l'origine x", x, "m"));
+        if (!IsPlanValue(y))
+            return RefuseAreaRecord(kAreaOriginYRefused, PlanValueRefusal("the texture origin y", y, "m"),
+                                    PlanValueRefusalForPerson("l'origine y", y, "m"));
+    }
     LayoutTiles(*area, layout.tileIndex, angle, width, colour, PointF{x, y});
     return 1;
 }

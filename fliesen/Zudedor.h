@@ -120,6 +120,9 @@ ZUDEDOR_API int32_t fwAddBodenloch(const PointList* pointList);
 ZUDEDOR_API int32_t fwAddFenster(const PointList* pointList);
 ZUDEDOR_API int32_t fwAddTuer(const PointList* pointList);
 // Modes: 0 empty the imported set, 1 add a polygon, 2 check the set, 3 start placing it.
+// Placing at a scale refuses one that would leave the drawing's longer side below this, metres:
+// a pixel of the tile window at its closest zoom.
+constexpr float kSmallestPlacedDrawing = 0.001f;
 ZUDEDOR_API int32_t fwImportPolygonFromFile(const PointList* pointList, float scale, int32_t mode);
 
 // ---- tile layout of an area ----
@@ -189,6 +192,8 @@ ZUDEDOR_API int32_t fwSetMouseMode(int32_t mode);
 ZUDEDOR_API int32_t fwToggleObjektSelAtPoint(float x, float y);
 ZUDEDOR_API int32_t fwDeleteSelectedObjects();
 // The record: joint colour, joint width (cm), angle (degrees), origin x and y (metres), 32 bits each.
+// Applying it (get 0) takes it whole or not at all: a value the area cannot take answers 0, with
+// that value named as the thread's last error (PlanRefusal.h) and the reason for GetLastRefusal.
 ZUDEDOR_API int32_t fwExchangeBereichData(void* record, int32_t get);
 ZUDEDOR_API int32_t fwDrawSelRect(int32_t step, float x, float y);
 ZUDEDOR_API int32_t fwDrawSelPolygon(int32_t step, float x, float y);

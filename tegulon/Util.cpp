@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <cstdlib>
+#include <limits>
 
 #include "fliesen/PlanRefusal.h"
 #include "tegulon/FSpiegel.h"
@@ -22,8 +23,12 @@ HWND MessageOwner()
 {
     const FSpiegel* editor = Editor();
     const HWND editorWindow = editor ? editor->GetSafeHwnd() : nullptr;
-    if (!editorWindow || !IsWindow(editorWindow))
-        return nullptr;
+    if (!editorWindow || !IsWindow(editorWindow)) {
+        // The person acts in the host then (a wall picked, a building loaded): the box stands
+        // over the host's window, which waits for it.
+        const HWND host = Program().hHostMainWnd;
+        return host && IsWindow(host) ? host : nullptr;
+    }
     // A box over one of the editor's dialogs belongs to that dialog, which waits for it.
     for (HWND window = GetActiveWindow(); window; window = GetWindow(window, GW_OWNER))
         if (window == editorWindow)
@@ -80,8 +85,17 @@ bool TryParseSingle(const std::string& text, float& value)
         ++end;
     if (end == start || !end || *end != '\0' || !std::isfinite(number))
         return false;
-    value = static_cast<float>(number);
+    value = NearestSingle(number);
     return true;
+}
+
+float NearestSingle(double value)
+{
+    // A double beyond the singles' range has no single to round to (converting it is undefined).
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+        return value > 0 ? kInfinity : -kInfinity;
+    return static_cast<float>(value);
 }
 
 double SingleAsDecimal(float value)

@@ -20,7 +20,8 @@ constexpr float kMaxJointWidth = 100;
 constexpr const char* kMessageCaption = "Calepinages Halvos";
 
 // The window the program's boxes stand over: while the editor is open, the active window when it
-// is the editor or one of its dialogs, else the editor; none while the editor is closed.
+// is the editor or one of its dialogs, else the editor; while it is closed, the host's window
+// (none before the host has given it, or after it has gone).
 HWND MessageOwner();
 // A message box with the text, the editor's caption, an OK button and no icon.
 void ShowMessage(const std::string& text);
@@ -35,6 +36,8 @@ std::string EngineRefusal();
 // kind of refusal its export left as the last error, in the person's words.
 std::string PlanRefusalReason(DWORD refusal);
 
+// The single nearest `value`; beyond the singles' range, the infinity of its sign.
+float NearestSingle(double value);
 // "" gives 0; otherwise the text as a number rounded to single precision, 0 when it does not read.
 float ParseSingle(const std::string& text);
 // The text as a number rounded to single precision; false for "" and a text that does not read.

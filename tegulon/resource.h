@@ -153,6 +153,7 @@
 #define IDC_DXF_SCALE 1711
 #define IDC_DXF_SCALE_LABEL 1712
 #define IDS_BAD_SCALE 1713
+#define IDS_SCALE_TOO_LARGE 1714
 
 // The program settings DefaultSettings: the form with its tab control, and its two pages.
 #define IDD_DEFAULTSETTINGS 407

@@ -2,14 +2,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "TileWindowFixture.h"
 #include "fliesen/CHilfslinie.h"
 #include "fliesen/Gestures.h"
+#include "fliesen/PlanRefusal.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/WinDialog.h"
+#include "win/WinError.h"
 #include "win/WinInput.h"
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
@@ -445,6 +448,68 @@ TEST_F(Gestures, ExchangeOfTheSelectedAreasLayoutValues)
     EXPECT_EQ(area->layout.jointColour, 255u);
     EXPECT_FLOAT_EQ(area->layout.angle, 45);
     EXPECT_FLOAT_EQ(area->layout.originY, 3.5f);
+}
+
+// A record with a value the area cannot take changes none of the others: the first value refused
+// is named as the last error, traced, and told in the person's words.
+TEST_F(Gestures, ARefusedLayoutRecordChangesNothingAndNamesTheValue)
+{
+    CBereich* area = AddMovableRect(2, 2, 4, 4);
+    fwToggleObjektSelAtPoint(3, 3);
+    const float kept[4] = {0.5f, 15, 0.1f, 0.2f};
+    uint32_t record[5] = {RGB(1, 2, 3)};
+    std::memcpy(record + 1, kept, sizeof kept);
+    ASSERT_EQ(fwExchangeBereichData(record, 0), 1);
+    const std::string plan = " dépasse les limites de -1000000 à 1000000 ";
+    struct Case {
+        float width, angle, x, y;
+        DWORD which;
+        std::string traced, forPerson;
+    };
+    const Case cases[] = {
+        {1, 30, 2e6f, 0.2f, kAreaOriginXRefused, "the texture origin x 2000000 m lies beyond -1000000 to 1000000 m",
+         "l'origine x 2000000 m" + plan + "m"},
+        {1, 30, 0.1f, 1e30f, kAreaOriginYRefused, "the texture origin y 1e+30 m lies beyond",
+         "l'origine y 1e+30 m" + plan + "m"},
+        {1, 30, 0.1f, -INFINITY, kAreaOriginYRefused, "the texture origin y -inf m lies beyond",
+         "l'origine y" + plan + "m"},
+        {1, -2e6f, 2e6f, 0.2f, kAreaAngleRefused, "the texture angle -2000000 degrees lies beyond",
+         "l'angle de rotation -2000000 degrés" + plan + "degrés"},
+        {120, 30, 2e6f, 0.2f, kAreaJointWidthRefused, "the joint width 120 cm lies beyond 0 to 100 cm",
+         "la largeur du joint 120 cm dépasse les limites de 0 à 100 cm"},
+        {NAN, 30, 0.1f, 0.2f, kAreaJointWidthRefused, "the joint width nan cm is not a number",
+         "la largeur du joint nan cm n'est pas un nombre"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.forPerson);
+        const float values[4] = {c.width, c.angle, c.x, c.y};
+        record[0] = RGB(200, 0, 0);
+        std::memcpy(record + 1, values, sizeof values);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(fwExchangeBereichData(record, 0), 0);
+        const DWORD which = GetLastError();
+        const std::string traced = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(which, c.which);
+        EXPECT_NE(traced.find("fwExchangeBereichData: refused: " + c.traced), std::string::npos) << traced;
+        char forPerson[260] = {};
+        GetLastRefusal(forPerson);
+        EXPECT_EQ(forPerson, c.forPerson);
+        EXPECT_EQ(area->layout.jointColour, RGB(1, 2, 3));
+        EXPECT_EQ(area->layout.jointWidth, kept[0]);
+        EXPECT_EQ(area->layout.angle, kept[1]);
+        EXPECT_EQ(area->layout.originX, kept[2]);
+        EXPECT_EQ(area->layout.originY, kept[3]);
+    }
+
+    // Nothing selected: nothing to apply the record to, and no value to blame.
+    area->SetSelected(false);
+    Engine().selectedArea = nullptr;
+    SetLastError(kAreaOriginXRefused);
+    EXPECT_EQ(fwExchangeBereichData(record, 0), 0);
+    EXPECT_EQ(GetLastError(), kPlanRefusalNone);
+    char forPerson[260] = {};
+    GetLastRefusal(forPerson);
+    EXPECT_STREQ(forPerson, "aucune surface n'est sélectionnée");
 }
 
 // A selected rectangle, a triangle beside it, a guide line and the grid in one picture (kept in the

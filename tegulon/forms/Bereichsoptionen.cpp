@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+#include "fliesen/PlanRefusal.h"
 
 #include "mfc/CString.h"
 #include "tegulon/Forms.h"
@@ -10,6 +13,7 @@
 #include "tegulon/forms/ColourSwatch.h"
 #include "tegulon/resource.h"
 #include "vqctrl/DoubleUnitEdit.h"
+#include "win/WinError.h"
 #include "win/WinPaint.h"
 
 namespace tegulon {
@@ -44,6 +48,18 @@ void WriteRecord(const AreaRecord& record, unsigned char* bytes)
     std::memcpy(bytes + 8, &record.angle, 4);
     std::memcpy(bytes + 12, &record.x, 4);
     std::memcpy(bytes + 16, &record.y, 4);
+}
+
+// The field of the value the engine named when it refused the record; 0 when it named none.
+int RefusedField(DWORD refusal)
+{
+    switch (refusal) {
+    case fliesen::kAreaJointWidthRefused: return IDC_BO_BREITE;
+    case fliesen::kAreaAngleRefused: return IDC_BO_GRAD;
+    case fliesen::kAreaOriginXRefused: return IDC_BO_X;
+    case fliesen::kAreaOriginYRefused: return IDC_BO_Y;
+    default: return 0;
+    }
 }
 
 }  // namespace
@@ -110,13 +126,22 @@ void Bereichsoptionen::OnOK()
     }
     AreaRecord record;
     record.colour = m_colour;
-    record.width = static_cast<float>(values[0]);
-    record.angle = static_cast<float>(values[1]);
-    record.x = static_cast<float>(values[2]);
-    record.y = static_cast<float>(values[3]);
+    record.width = NearestSingle(values[0]);
+    record.angle = NearestSingle(values[1]);
+    record.x = NearestSingle(values[2]);
+    record.y = NearestSingle(values[3]);
     unsigned char bytes[kAreaRecordSize] = {};
     WriteRecord(record, bytes);
-    Zudedor().fwExchangeBereichData(bytes, 0);
+    if (Zudedor().fwExchangeBereichData(bytes, 0) == 0) {
+        // The engine takes the record whole or not at all: its reason is told, and the form stays
+        // with what was typed, the focus on the value it refused.
+        const DWORD refused = GetLastError();
+        const std::string message = "La surface n'a pas été modifiée : " + PlanRefusalReason(refused);
+        MessageBox(message.c_str(), kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
+        if (const int field = RefusedField(refused))
+            GetDlgItem(field)->SetFocus();
+        return;
+    }
     CDialog::OnOK();
 }
 

@@ -25,11 +25,25 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void ShowReducedSheet(double factor);
+    // The scale's number field, joined so that every change of its text reaches the form as
+    // EN_CHANGE: the field itself reports only texts that read as numbers.
+    class ScaleField : public CWnd {
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    };
+    enum class Reading { kScale, kNoNumber, kBelowMinimum, kAboveLargest };
+
+    // What the scale's field holds; `factor` is its number, when it has one.
+    Reading ReadScale(double& factor) const;
+    // The reduced sheet for the field's scale; nothing while it holds none.
+    void ShowReducedSheet();
     void SetHeight(int height);
 
+    ScaleField m_scaleField;
     // Centimetres.
     double m_elementWidth = 0, m_elementHeight = 0, m_sheetWidth = 0, m_sheetHeight = 0;
+    // The scales the import takes, while the sheet is larger than the element.
+    double m_minimum = 0, m_largest = 0;
     bool m_tooLarge = false;
     int m_designedHeight = 0;  // the window's, showing the upper part only
 };

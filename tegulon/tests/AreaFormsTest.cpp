@@ -117,42 +117,83 @@ TEST_F(AreaFormTest, ShowsTheAreasRecordAndAppliesTheChangedOne)
     EXPECT_FLOAT_EQ(area.y, 0.2f);
 }
 
-TEST_F(AreaFormTest, RefusesAWidthOutOfRangeOrANonNumberAndKeepsWhatWasTyped)
+// A value refused, by the form (a joint width out of range, a text that is no number) or by the
+// engine (an origin or angle beyond what a plan holds, beside a width and angle it would take), is
+// told; nothing is applied, and the form keeps every typed value with the focus on the refused
+// one. Corrected, the whole record is applied.
+TEST_F(AreaFormTest, ARefusedValueIsToldAndNothingIsApplied)
 {
     WriteArea({RGB(10, 20, 30), 0.3f, 15, 0.1f, 0.2f});
+    const std::string width = "La largeur du joint doit être comprise entre 0 et 100 cm.";
+    const std::string refused = "La surface n'a pas été modifiée : ";
+    const std::string bounds = " dépasse les limites de -1000000 à 1000000 ";
     struct Case {
         int field;
         const char* text;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
-        {IDC_BO_BREITE, "120", "La largeur du joint doit être comprise entre 0 et 100 cm."},
-        {IDC_BO_BREITE, "-1", "La largeur du joint doit être comprise entre 0 et 100 cm."},
+        {IDC_BO_BREITE, "120", width},
+        {IDC_BO_BREITE, "-1", width},
         {IDC_BO_GRAD, "trente",
          "Une valeur saisie n'a pas pu être convertie en expression numérique. Veuillez vérifier la saisie."},
+        {IDC_BO_X, "2000000", refused + "l'origine x 2000000 m" + bounds + "m."},
+        {IDC_BO_X, "1e30", refused + "l'origine x 1e+30 m" + bounds + "m."},
+        {IDC_BO_Y, "-1e39", refused + "l'origine y" + bounds + "m."},
+        {IDC_BO_GRAD, "5e6", refused + "l'angle de rotation 5000000 degrés" + bounds + "degrés."},
     };
+    // What is typed beside the refused value, each a value the area takes.
+    const std::pair<int, const char*> beside[] = {{IDC_BO_BREITE, "1"}, {IDC_BO_GRAD, "30"}, {IDC_BO_X, "0.7"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const size_t boxes = driver.MessageBoxes().size();
         driver.Then([&] {
-            Retype(IDC_BO_X, "0.7");
+            for (const auto& [field, text] : beside)
+                if (field != c.field)
+                    Retype(field, text);
             Retype(c.field, c.text);
             driver.Click(Field(IDOK));
         });
         driver.AnswerMessageBox(IDOK, c.message);
         driver.Then([&] {
             ASSERT_NE(Form(), nullptr) << "the form stays open";
-            EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
             EXPECT_EQ(driver.Inspect(Field(c.field)).text, c.text);
-            EXPECT_EQ(driver.Inspect(Field(IDC_BO_X)).text, "0.7") << "nothing typed is lost";
+            for (const auto& [field, text] : beside)
+                if (field != c.field)
+                    EXPECT_EQ(driver.Inspect(Field(field)).text, text) << "nothing typed is lost";
+            const HWND focus = GetFocus();
+            EXPECT_TRUE(focus == Field(c.field) || IsChild(Field(c.field), focus)) << "the focus is on the refused value";
             driver.Click(Field(IDCANCEL));
         });
         RunBereichsoptionen(nullptr);
         EXPECT_TRUE(driver.ScriptDone());
         const AreaValues area = ReadArea();
-        EXPECT_FLOAT_EQ(area.width, 0.3f) << "nothing changed";
+        EXPECT_FLOAT_EQ(area.width, 0.3f) << "nothing applied";
+        EXPECT_FLOAT_EQ(area.angle, 15);
         EXPECT_FLOAT_EQ(area.x, 0.1f);
+        EXPECT_FLOAT_EQ(area.y, 0.2f);
     }
+
+    driver.Then([&] {
+        Retype(IDC_BO_BREITE, "1");
+        Retype(IDC_BO_GRAD, "30");
+        Retype(IDC_BO_X, "2000000");
+        driver.Click(Field(IDOK));
+    });
+    driver.AnswerMessageBox(IDOK, cases[3].message);
+    driver.Then([&] {
+        // Typed straight away, the correction goes to the refused field.
+        SetWindowTextA(Field(IDC_BO_X), "");
+        driver.Type("0.5");
+    });
+    driver.Then([&] { driver.Click(Field(IDOK)); });
+    RunBereichsoptionen(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(Form(), nullptr);
+    const AreaValues area = ReadArea();
+    EXPECT_FLOAT_EQ(area.width, 1);
+    EXPECT_FLOAT_EQ(area.angle, 30);
+    EXPECT_FLOAT_EQ(area.x, 0.5f);
+    EXPECT_FLOAT_EQ(area.y, 0.2f);
 }
 
 // The import's scale over a wall of `length` x 2.5 m and an imported sheet of w x h metres.
@@ -222,16 +263,7 @@ TEST_F(ImportScaleTest, ALargeSheetShowsItsMinimumFactorAndTheReducedSheet)
     });
     driver.AnswerMessageBox(IDOK, "Entrez une échelle au moins égale à la réduction minimale nécessaire.");
     driver.Then([&] {
-        // A change the field reports while its text reads as no factor is told with its number.
-        const HWND field = driver.FindControl(Form(), IDC_DXF_SCALE);
-        SetWindowTextA(field, "abc");
-        SendMessageA(Form(), WM_COMMAND, MAKEWPARAM(IDC_DXF_SCALE, vqctrl::DUEN_VALUECHANGED),
-                     reinterpret_cast<LPARAM>(field));
-    });
-    driver.AnswerMessageBox(IDOK, "Erreur d'entrée : 13");
-    driver.Then([&] {
         ASSERT_NE(Form(), nullptr);
-        EXPECT_EQ(Text(IDC_DXF_REDUCED_W), "150.000") << "the reduced sheet shows the last valid factor";
         SetWindowTextA(driver.FindControl(Form(), IDC_DXF_SCALE), "2,5");
         driver.Click(driver.FindControl(Form(), IDC_DXF_FREE));
     });
@@ -248,6 +280,77 @@ TEST_F(ImportScaleTest, ALargeSheetShowsItsMinimumFactorAndTheReducedSheet)
     EXPECT_EQ(RunDXFFaktor(nullptr), 0.0f);
     driver.Then([&] { driver.Click(driver.FindControl(Form(), IDCANCEL)); });
     EXPECT_EQ(RunDXFFaktor(nullptr), -1.0f);
+    EXPECT_TRUE(driver.ScriptDone());
+}
+
+// Each factor the import cannot take is told by what is wrong with it, and the form stays with
+// the focus on it; the reduced sheet follows every text of the field and shows nothing while it
+// holds no factor that would be taken. A sheet of 3 x 1.5 km on a wall of 4 m: from 750 up to the
+// 3000000 that leaves it a millimetre long, which the engine places.
+TEST_F(ImportScaleTest, EachRefusedFactorIsToldByItsFault)
+{
+    Prepare(4, 3000, 1500);
+    const std::string notANumber =
+        "Une valeur saisie n'a pas pu être convertie en expression numérique. Veuillez vérifier la saisie.";
+    const std::string belowMinimum = "Entrez une échelle au moins égale à la réduction minimale nécessaire.";
+    const std::string aboveLargest =
+        "Entrez une échelle d'au plus 3000000 : au-delà, la feuille réduite mesurerait moins d'un millimètre.";
+    struct Case {
+        const char* text;
+        const char* reducedWidth;  // "" for none
+        std::string refusal;       // "" when OK takes the factor
+    };
+    const Case cases[] = {
+        {"1e3", "300.000", ""},   {"abc", "", notANumber},        {"1e30", "", aboveLargest},
+        {"3000001", "", aboveLargest}, {"", "", notANumber},        {"700", "", belowMinimum},
+        {"-1", "", belowMinimum}, {"3000000", "0.100", ""},
+    };
+    auto field = [&] { return driver.FindControl(Form(), IDC_DXF_SCALE); };
+    driver.Then([&] { driver.Click(driver.FindControl(Form(), IDC_DXF_KEEP)); });
+    for (const Case& c : cases) {
+        driver.Then([&] {
+            SCOPED_TRACE(c.text);
+            SetWindowTextA(field(), "");
+            driver.Click(field());
+            driver.Type(c.text);
+        });
+        driver.Then([&] {
+            SCOPED_TRACE(c.text);
+            EXPECT_EQ(Text(IDC_DXF_REDUCED_W), c.reducedWidth);
+            if (!c.refusal.empty())
+                driver.Click(driver.FindControl(Form(), IDOK));
+        });
+        if (c.refusal.empty())
+            continue;
+        driver.AnswerMessageBox(IDOK, c.refusal);
+        driver.Then([&] {
+            SCOPED_TRACE(c.text);
+            ASSERT_NE(Form(), nullptr) << "the form stays open";
+            EXPECT_EQ(Text(IDC_DXF_SCALE), c.text);
+            EXPECT_TRUE(IsChild(field(), GetFocus())) << "the focus is back on the factor";
+        });
+    }
+    driver.Then([&] {
+        EXPECT_EQ(Text(IDC_DXF_REDUCED_H), "0.050");
+        driver.Click(driver.FindControl(Form(), IDOK));
+    });
+    const float scale = RunDXFFaktor(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(scale, 3000000.0f);
+    ScopedPointList none;
+    EXPECT_EQ(Zudedor().fwImportPolygonFromFile(&none.List(), scale, 3), 1) << "the engine places the sheet";
+}
+
+// The factor the form offers is taken as it stands, also one it cannot show whole (4/3).
+TEST_F(ImportScaleTest, TheOfferedFactorIsTaken)
+{
+    Prepare(3, 4, 2);
+    driver.Then([&] {
+        EXPECT_EQ(Text(IDC_DXF_MINIMUM), "1.333");
+        driver.Click(driver.FindControl(Form(), IDC_DXF_KEEP));
+        driver.Click(driver.FindControl(Form(), IDOK));
+    });
+    EXPECT_FLOAT_EQ(RunDXFFaktor(nullptr), 4.0f / 3);
     EXPECT_TRUE(driver.ScriptDone());
 }
 

@@ -352,4 +352,46 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
     EXPECT_TRUE(gone) << "the editor outlived its host";
 }
 
+// A wall of ten thousand kilometres picked by hand: the editor's refusal stands centred over the
+// host's window, whatever the point clicked, and the host waits for it.
+TEST_F(EditorOnADisplay, TheRefusalOfAPickedWallStandsOverTheHost)
+{
+    std::ofstream(m_run.Posix("mur.txt")) << "building Maison\nstorey 1 height 2.5\nwalls\nwall 16 0 0 10000000 0\n";
+    const pid_t host = Start("cd " + m_run.PosixPath() + " && exec env " + m_on + "HALVO_CONFIG_DIR=" + m_run.Posix("config") +
+                             " XDG_RUNTIME_DIR=" + m_run.Posix("runtime") + " HALVO_FAKEHOST_OUT=" + m_run.Posix("out") +
+                             " " + HALVO_HOST_PROGRAM + " --run mur.txt ./tegulon > " + m_run.Posix("out/output.txt") +
+                             " 2>&1");
+    ASSERT_GT(host, 0);
+    const std::string plan = WindowNamed("^Halvo$");
+    ASSERT_FALSE(plan.empty()) << "no host window; " << RunCommand("cat " + m_run.Posix("out/output.txt")).output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::vector<int> at = Geometry(plan);
+    Click(at[0] + 2 + 2 * 26 + 12, at[1] + 14);  // the wall button, as above
+    // The wall, a thin dark line across the plan below the tool bar; clicked near its left end.
+    int wallX = -1, wallY = -1;
+    for (int attempt = 0; attempt < 20 && wallY < 0; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const Screen screen = Screenshot(m_run.Posix("host.png"));
+        for (int y = at[1] + 40; y < at[1] + at[3] - 30 && wallY < 0; ++y)
+            for (int x = at[0] + 4; x < at[0] + at[2] / 2 && wallY < 0; ++x)
+                if (y < screen.height && x < screen.width && (screen.At(x, y) & 0xFFFFFF) < 0x808080) {
+                    wallX = x + 10;
+                    wallY = y;
+                }
+    }
+    ASSERT_GE(wallY, 0) << "no wall on the screen";
+    Click(wallX, wallY);
+    const std::string box = WindowNamed("^Calepinages Halvos$");
+    const std::string shot = test_support::OutputPath("tegulon-on-display-refused-wall.png");
+    Screenshot(shot);
+    ASSERT_FALSE(box.empty()) << "the wall was not refused; see " << shot;
+    const std::vector<int> over = Geometry(box), under = Geometry(plan);
+    EXPECT_NEAR(over[0] + over[2] / 2, under[0] + under[2] / 2, 3) << "see " << shot;
+    EXPECT_NEAR(over[1] + over[3] / 2, under[1] + under[3] / 2, 3) << "see " << shot;
+    RunCommand(m_on + "xdotool key Return");
+    kill(host, SIGTERM);
+    waitpid(host, nullptr, 0);
+}
+
 }  // namespace

@@ -746,12 +746,24 @@ TEST_F(EditorTest, AnAdaptationThatTheEngineRefusesIsTold)
 }
 
 // A wall of ten thousand kilometres is beyond what a plan holds: picking it tells the engine's
-// reason in French and opens no editor; the program keeps no such element, and the next wall opens
-// as usual.
+// reason in French, in a box over the host's window, and opens no editor; the program keeps no
+// such element, and the next wall opens as usual.
 TEST_F(EditorTest, AWallTheEngineRefusesIsToldAndOpensNoEditor)
 {
     UseScenario(ScenarioWithSuite("storey 1 height 2.5\nwall 10 0 0 10000000 0\nwall 12 0 5 4 5\n"));
     ASSERT_TRUE(Start());
+    const HWND host = GetAncestor(Program().hHostMainWnd, GA_ROOT);
+    ASSERT_NE(host, nullptr);
+    driver.Then([&] {
+        const HWND box = driver.FindTopLevel(nullptr, kMessageCaption);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(GetWindow(box, GW_OWNER), host) << "the host waits for the box";
+        RECT over{}, under{};
+        GetWindowRect(box, &over);
+        GetWindowRect(host, &under);
+        EXPECT_NEAR((over.left + over.right) / 2, (under.left + under.right) / 2, 1) << "centred over the host";
+        EXPECT_NEAR((over.top + over.bottom) / 2, (under.top + under.bottom) / 2, 1);
+    });
     driver.AnswerMessageBox(IDOK, "Cet élément ne peut pas être dallé : le point 2 (10000000, 0) m dépasse les limites "
                                   "de -1000000 à 1000000 m.");
     Pick(2, 0.05);
