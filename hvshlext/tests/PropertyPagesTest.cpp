@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "hvshlext/HvShlExtClasses.h"
 #include "hvshlext/WdsPropSheet.h"
 #include "shell/FileManager.h"
+#include "testsupport/LocalSocket.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/WinBitmap.h"
@@ -256,6 +260,41 @@ TEST_F(PropertyPages, ObjectPageWithoutViewerKeepsTheFrame)
     EXPECT_EQ(FindWindowExA(page, nullptr, "AtlAxWin", nullptr), nullptr);
     EXPECT_EQ(Text(202), "Chaise");
     Save("hvshlext-object-page-without-viewer.png");
+}
+
+// A file the page cannot read must not pass for an empty object: no name, no sizes, no counts and
+// no picture, but the reason in the name's place.
+TEST_F(PropertyPages, UnreadableObjectSaysSoInsteadOfShowingAnEmptyOne)
+{
+    std::string noise(300, '\0');
+    uint32_t state = 88172645u;
+    for (char& c : noise) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        c = static_cast<char>(state);
+    }
+    ASSERT_EQ(mkfifo(files.Posix("pipe.hvo").c_str(), 0600), 0);
+    ASSERT_TRUE(test_support::MakeSocketFile(files.Posix("socket.lmo")));
+    const std::string unreadable[] = {files.Windows("pipe.hvo"), files.Windows("socket.lmo"), Write("noise.hvo", noise),
+                                      Write("cut.hvo", shell_fixtures::ObjectFile(ChairWithThumbnail()).substr(0, 200))};
+    for (const std::string& path : unreadable) {
+        Open(path);
+        EXPECT_EQ(Text(202), "Le fichier n'a pas pu \u00EAtre lu.") << path;
+        for (int id : {207, 208, 209, 215, 212, 210, 217, 213, 211})
+            EXPECT_EQ(Text(id), "") << path << ", control " << id;
+        EXPECT_FALSE(IsWindowVisible(Control(206))) << path << ": no picture stands for the object";
+        if (path.ends_with("noise.hvo"))
+            Save("hvshlext-object-page-unreadable.png");
+        DestroyWindow(sheet);
+        sheet = nullptr;
+    }
+
+    // An object that holds nothing is still an object: the page shows it as such.
+    shell_fixtures::ObjectContent empty;
+    Open(Write("empty.hvo", shell_fixtures::ObjectFile(empty)));
+    EXPECT_EQ(Text(202), "");
+    EXPECT_EQ(Text(207), "0.00 m");
+    EXPECT_EQ(Text(212), "0");
+    EXPECT_TRUE(IsWindowVisible(Control(206)));
 }
 
 TEST_F(PropertyPages, TickingAndUntickingTheBoxWritesNothing)
