@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ShellFixtures.h"
@@ -16,6 +19,7 @@
 #include "shell/FileManager.h"
 #include "testsupport/LocalSocket.h"
 #include "testsupport/OutputFolder.h"
+#include "win/FileUriList.h"
 #include "win/PngWriter.h"
 #include "win/WinBitmap.h"
 #include "win/WinControlStyles.h"
@@ -31,6 +35,7 @@
 #include "win/WinWindow.h"
 #include "win/WinWindowValues.h"
 #include "win/testing/Driver.h"
+#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -415,12 +420,13 @@ TEST_F(PropertyPages, ScenePageListsTheDescriptionOpensTheFileAndShowsAbout)
     EXPECT_EQ(driver.Inspect(Control(234)).items, (std::vector<std::string>{"Salon", "vue du jardin", "fin"}));
     Save("hvshlext-scene-page.png");
 
+    // The desktop's opener gets the file's address, and says nothing more when it opens it.
     win::ShellRequestRecorder recorder;
     driver.Click(Control(218));
     ASSERT_EQ(recorder.requests.size(), 1u);
     EXPECT_EQ(recorder.requests[0].verb, "open");
-    EXPECT_EQ(recorder.requests[0].file, path);
-    EXPECT_EQ(recorder.requests[0].showCommand, SW_SHOW);
+    EXPECT_EQ(recorder.requests[0].target, win::FileUriOfPosixPath(files.Posix("salon.wds")));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 
     bool aboutShown = false;
     driver.Then([&] {
@@ -431,6 +437,48 @@ TEST_F(PropertyPages, ScenePageListsTheDescriptionOpensTheFileAndShowsAbout)
     });
     driver.Click(Control(219));
     EXPECT_TRUE(aboutShown);
+    EXPECT_TRUE(driver.ScriptDone());
+}
+
+// "Ouvrir" on a desktop that has no program for the file, or for a file gone since the page came
+// up, tells the person so, naming the file, instead of doing nothing visible.
+TEST_F(PropertyPages, OpenTellsWhenNoProgramOpensTheFile)
+{
+    const std::string path = Write("chaise \u00E9t\u00E9.hvo", shell_fixtures::ObjectFile(ChairWithThumbnail()));
+    const std::string shown = files.Posix("chaise \u00E9t\u00E9.hvo");
+    Open(path);
+    const std::string noProgram = "Aucun programme n'a pu ouvrir le fichier :\n" + shown;
+    {
+        win::ShellRequestRecorder refusing;
+        refusing.answer = false;  // the opener could not be started at all
+        driver.AnswerMessageBox(IDOK, noProgram);
+        driver.Click(Control(218));
+        ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+        EXPECT_EQ(driver.MessageBoxes()[0].caption, "chaise \u00E9t\u00E9.hvo");
+    }
+
+    // The real opener, xdg-open, on a desktop without any application: it looks and gives up.
+    win::TemporaryFolder desktop;
+    win::testing::ScopedEnvironment environment;
+    for (const char* folders : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+        environment.Set(folders, desktop.PosixPath().c_str());
+    for (const char* session : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                                "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        environment.Set(session, nullptr);
+    environment.Set("BROWSER", "no-browser-here");
+    driver.AnswerMessageBox(IDOK, noProgram);
+    driver.Click(Control(218));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (driver.MessageBoxes().size() == 1 && std::chrono::steady_clock::now() < end) {
+        driver.AdvanceTime(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u) << "nothing said after the opener gave up";
+
+    std::filesystem::remove(shown);
+    driver.AnswerMessageBox(IDOK, "Le fichier est introuvable :\n" + shown);
+    driver.Click(Control(218));
+    EXPECT_EQ(driver.MessageBoxes().size(), 3u);
     EXPECT_TRUE(driver.ScriptDone());
 }
 
