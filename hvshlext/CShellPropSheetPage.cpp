@@ -1,9 +1,13 @@
 #include "hvshlext/CShellPropSheetPage.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "hvshlext/CAboutDlg.h"
 #include "hvshlext/HvShlExtServer.h"
+#include "hvshlext/HvShlExtText.h"
+#include "win/FileUriList.h"
 #include "win/WinClipboard.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
@@ -11,10 +15,13 @@
 #include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
 #include "win/WinPath.h"
 #include "win/WinPaint.h"
 #include "win/WinResource.h"
 #include "win/WinShell.h"
+#include "win/WinTime.h"
+#include "win/WinTimer.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowValues.h"
@@ -24,6 +31,13 @@ namespace {
 constexpr char kPageProperty[] = "CShellPropSheetPage";
 constexpr int kOpen = 218;
 constexpr int kAbout = 219;
+
+// The opener looks for the file's program and then runs it until it ends: a status is known at
+// once when it finds none, much later when it does.
+constexpr UINT_PTR kOpenerWatch = kOpen;  // the page's timer
+constexpr UINT kOpenerWatchInterval = 200;  // milliseconds
+constexpr uint64_t kOpenerPatience = 30000;  // an opener still running by then has found a program
+constexpr int kOpenerRunning = 0x100;  // no exit status is that large
 
 }  // namespace
 
@@ -142,6 +156,12 @@ bool CShellPropSheetPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
             return true;
         }
         return false;
+    case WM_TIMER:
+        if (wParam != kOpenerWatch)
+            return false;
+        if (OpenerDone())
+            KillTimer(m_window, kOpenerWatch);
+        return true;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case kOpen: OpenFile(); return true;
@@ -165,10 +185,48 @@ void CShellPropSheetPage::TellSheet(bool changed) const
     SendMessageA(GetParent(m_window), changed ? PSM_CHANGED : PSM_UNCHANGED, reinterpret_cast<WPARAM>(m_window), 0);
 }
 
-void CShellPropSheetPage::OpenFile() const
+void CShellPropSheetPage::OpenFile()
 {
-    if (!m_files.empty())
-        ShellExecuteA(m_window, "open", m_files.front().c_str(), nullptr, nullptr, SW_SHOW);
+    if (m_files.empty())
+        return;
+    // The opener is given the file's address, never the file itself: a document whose permission
+    // bits say "executable" (as every file of some mounted disks) must not be started as a program.
+    std::string posix;
+    struct stat info;
+    if (!win::ToPosixPath(m_files.front(), posix) || stat(posix.c_str(), &info) != 0) {
+        TellNotOpened(kHvStringFileMissing);
+        return;
+    }
+    auto status = std::make_shared<std::atomic<int>>(kOpenerRunning);
+    if (!win::OpenAddress(win::FileUriOfPosixPath(posix), [status](int exitStatus) { *status = exitStatus; })) {
+        TellNotOpened(kHvStringNoProgram);
+        return;
+    }
+    m_opener = std::move(status);
+    m_openerStarted = GetTickCount64();
+    if (!OpenerDone())
+        SetTimer(m_window, kOpenerWatch, kOpenerWatchInterval, nullptr);
+}
+
+bool CShellPropSheetPage::OpenerDone()
+{
+    if (!m_opener)
+        return true;
+    const int status = *m_opener;
+    if (status == kOpenerRunning && GetTickCount64() - m_openerStarted < kOpenerPatience)
+        return false;
+    m_opener.reset();
+    if (status != kOpenerRunning && status != 0)
+        TellNotOpened(kHvStringNoProgram);
+    return true;
+}
+
+void CShellPropSheetPage::TellNotOpened(UINT id) const
+{
+    const std::string path = ShownPath();
+    const std::string name = path.substr(path.find_last_of("\\/") + 1);
+    const std::string text = HvShlExtLoadString(id) + "\n" + path;
+    MessageBoxA(m_window, text.c_str(), name.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CShellPropSheetPage::ShowAbout() const

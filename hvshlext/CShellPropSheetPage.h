@@ -4,6 +4,9 @@
 // "CShellPropSheetPage".
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,13 +42,20 @@ protected:
 
     // Asks the sheet to enable Apply (PSM_CHANGED) or tells it that nothing differs any more.
     void TellSheet(bool changed) const;
-    // Opens the first file with its program.
-    void OpenFile() const;
+    // Opens the first file with its program, through the desktop's opener; when the opener finds
+    // no program for it (or the file is gone), a message box over the page says so.
+    void OpenFile();
     void ShowAbout() const;
     // Adds the lines to list box `id` and makes it scroll as wide as the widest of them.
     void FillList(int id, const std::vector<std::string>& lines) const;
 
 private:
+    // True once the opener started last has ended or been given time enough to start its
+    // program; a failure is told then.
+    bool OpenerDone();
+    // A message box over the page: the text `id` and the file, titled with the file's name.
+    void TellNotOpened(UINT id) const;
+
     static INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static UINT PageCallback(HWND window, UINT message, PROPSHEETPAGEA* page);
 
@@ -54,6 +64,10 @@ private:
     PROPSHEETPAGEA m_page{};
     UINT m_pageReferences = 0;  // counted by the sheet while it holds page handles
     HWND m_window = nullptr;
+    // The exit status of the opener started last, set by the thread that waits for it; kept only
+    // until it is known.
+    std::shared_ptr<std::atomic<int>> m_opener;
+    uint64_t m_openerStarted = 0;
 };
 
 // Shows the wait cursor for its life.

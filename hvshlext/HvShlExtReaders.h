@@ -8,9 +8,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "hvshlext/HvShlExtInfo.h"
 #include "win/WinTypes.h"
+
+// Why every reader refuses `path` before reading a byte of it: "no such file", "a folder, not a
+// file", "a named pipe, not a file", "a socket, not a file" or "a device, not a file" (a symbolic
+// link counts as what it points at); empty for a regular file, which the readers go on to read.
+std::string HvShlExtWhyNoFile(const char* path);
 
 // 3D objects: the extension, without regard to case, picks the reader (.hvo and .lmo, .q3d).
 int HvShlExtReadObjectInfo(const char* path, HvObjectInfo* info);

@@ -22,6 +22,8 @@ constexpr UINT kHvStringArchitect = 139;    // "Maître d'oeuvre"
 constexpr UINT kHvStringClient = 140;       // "Maître d'ouvrage"
 constexpr UINT kHvStringSize = 142;         // "Taille"
 constexpr UINT kHvStringUnreadable = 150;   // "Le fichier n'a pas pu être lu."
+constexpr UINT kHvStringNoProgram = 151;    // "Aucun programme n'a pu ouvrir le fichier :"
+constexpr UINT kHvStringFileMissing = 152;  // "Le fichier est introuvable :"
 
 // String `id` of the module, at most `maxCharacters` characters (whole UTF-8 characters); empty
 // when there is none.

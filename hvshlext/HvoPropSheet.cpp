@@ -9,6 +9,7 @@
 #include "hvshlext/HvShlExtPictures.h"
 #include "hvshlext/HvShlExtReaders.h"
 #include "hvshlext/HvShlExtSettings.h"
+#include "hvshlext/HvShlExtText.h"
 #include "win/WinBitmap.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDialog.h"
@@ -78,6 +79,8 @@ void HvoPropSheet::SetUp()
     CheckDlgButton(PageWindow(), kPreviews, HvShlExtGetShowPreviews() ? BST_CHECKED : BST_UNCHECKED);
     if (HvShlExtReadObjectInfo(Files().front().c_str(), &m_object))
         ShowObject();
+    else
+        ShowUnreadable();
 }
 
 void HvoPropSheet::StartViewer()
@@ -142,6 +145,16 @@ void HvoPropSheet::ShowObject()
                   {kMaterials, m_object.materials}, {kSubObjects, m_object.objects}, {kTextures, m_object.textures}};
     for (const auto& count : counts)
         SetDlgItemTextA(page, count.id, std::to_string(count.value).c_str());
+}
+
+void HvoPropSheet::ShowUnreadable()
+{
+    // The template's "Sans nom", zero sizes and picture would describe an empty object.
+    HWND page = PageWindow();
+    SetDlgItemTextA(page, kName, HvShlExtLoadString(kHvStringUnreadable).c_str());
+    for (int id : {kWidth, kHeight, kDepth, kSurfaces, kPoints, kLamps, kMaterials, kSubObjects, kTextures})
+        SetDlgItemTextA(page, id, "");
+    ShowWindow(GetDlgItem(page, kThumbnail), SW_HIDE);
 }
 
 bool HvoPropSheet::Command(int id)

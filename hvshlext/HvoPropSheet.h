@@ -26,6 +26,9 @@ private:
     // when there is no viewer.
     void StartViewer();
     void ShowObject();
+    // Says in the name's place that the file could not be read, and shows no sizes, counts or
+    // picture.
+    void ShowUnreadable();
 
     HvObjectInfo m_object{};
     IUnknown* m_viewer = nullptr;  // the viewer's interface, kept while the page object lives

@@ -7,6 +7,7 @@
 #include "com/ComRuntime.h"
 #include "com/Guid.h"
 #include "com/Malloc.h"
+#include "hvshlext/HvShlExtReaders.h"
 #include "shell/FileManager.h"
 #include "shell/ShellExtensions.h"
 #include "win/PngWriter.h"
@@ -108,15 +109,34 @@ std::string ShownText(HWND window)
     return shown;
 }
 
-// What a Windows error code says, for the few the shell's requests give.
-std::string ErrorText(DWORD error)
+// The folder a .dir file describes, the one of its name beside it, as a person knows its path.
+std::string DescribedFolder(const std::string& dirPath)
+{
+    const size_t separator = dirPath.find_last_of("\\/");
+    const size_t dot = dirPath.find_last_of('.');
+    const bool extended = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+    const std::string folder = extended ? dirPath.substr(0, dot) : dirPath;
+    std::string posix;
+    return win::ToPosixPath(folder, posix) ? posix : folder;
+}
+
+// What a Windows error code of the shell's request to open `folder` says.
+std::string ErrorText(DWORD error, const std::string& folder)
 {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND: return "what it opens does not exist";
-    case ERROR_PATH_NOT_FOUND: return "the path to what it opens does not exist";
-    case ERROR_NO_ASSOCIATION: return "no program opens it";
+    case ERROR_FILE_NOT_FOUND: return "the folder " + folder + " does not exist";
+    case ERROR_PATH_NOT_FOUND: return "the path to the folder " + folder + " does not exist";
+    case ERROR_NO_ASSOCIATION: return "no program opens the folder " + folder;
     default: return "error " + std::to_string(error);
     }
+}
+
+// The extension's readers refuse what is no regular file before they read a byte: the report says
+// why, as they see it, after the handler's answer and under the name the person gave.
+void SayWhyNoFile(const std::string& given, const std::string& windowsPath, std::ostream& report)
+{
+    if (const std::string why = HvShlExtWhyNoFile(windowsPath.c_str()); !why.empty())
+        report << given << ": " << why << "\n";
 }
 
 HKEY RootNamed(const std::string& root)
@@ -377,8 +397,11 @@ bool ShellHost::OpenDescribedFolder(const std::string& dirPath)
         entry(nullptr, module, arguments.data(), kShowNormal);
         error = GetLastError();
     }
-    m_report << "rundll32 " << command->module << "," << command->entry << " " << command->arguments << " "
-             << (!entry ? "has no such entry" : error == ERROR_SUCCESS ? "ran" : "failed: " + ErrorText(error)) << "\n";
+    const std::string outcome = !entry                    ? "has no such entry"
+                                : error == ERROR_SUCCESS ? "ran"
+                                                         : "failed: " + ErrorText(error, DescribedFolder(dirPath));
+    m_report << "rundll32 " << command->module << "," << command->entry << " " << command->arguments << " " << outcome
+             << "\n";
     if (module)
         FreeLibrary(module);
     return entry != nullptr && error == ERROR_SUCCESS;
@@ -439,6 +462,8 @@ int RunShellHost(const std::vector<std::string>& arguments, std::ostream& out,
             ok = SUCCEEDED(host.Tip(paths[1], tip));
             if (ok)
                 out << tip << "\n";
+            else
+                SayWhyNoFile(arguments[1], paths[1], out);
         } else if (command == "pages") {
             int count = 0;
             if (!onDisplay) {
@@ -449,6 +474,7 @@ int RunShellHost(const std::vector<std::string>& arguments, std::ostream& out,
                 ok = SUCCEEDED(host.ShowPages(paths[1], count));
             }
             out << count << " pages\n";
+            SayWhyNoFile(arguments[1], paths[1], out);
         } else if (command == "open") {
             ok = host.OpenDescribedFolder(paths[1]);
         }

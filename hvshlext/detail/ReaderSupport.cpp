@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "hvshlext/HvShlExtInfo.h"
+#include "hvshlext/HvShlExtReaders.h"
 #include "win/HandleTable.h"
 #include "win/WinPath.h"
 #include "win/WinText.h"
@@ -107,3 +109,22 @@ std::optional<uint64_t> FileLength(std::FILE* file)
 }
 
 }  // namespace hvshlext
+
+std::string HvShlExtWhyNoFile(const char* path)
+{
+    std::string posix;
+    struct stat info;
+    if (!path || !win::ToPosixPath(path, posix) || stat(posix.c_str(), &info) != 0)
+        return !path || posix.empty() || errno == ENOENT || errno == ENOTDIR ? "no such file" : std::strerror(errno);
+    if (S_ISREG(info.st_mode))
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return "a folder, not a file";
+    if (S_ISFIFO(info.st_mode))
+        return "a named pipe, not a file";
+    if (S_ISSOCK(info.st_mode))
+        return "a socket, not a file";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return "a device, not a file";
+    return "not a file";
+}

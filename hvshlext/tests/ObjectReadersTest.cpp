@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +15,7 @@
 #include "ShellFixtures.h"
 #include "hvshlext/HvShlExtReaders.h"
 #include "testsupport/EveryPrefix.h"
+#include "testsupport/LocalSocket.h"
 #include "testsupport/RunTool.h"
 #include "testsupport/WholeFile.h"
 #include "win/ByteOrder.h"
@@ -305,21 +304,6 @@ TEST_F(ObjectReaders, CutFilesGiveNothingOrTheWholeFilesItems)
     }
 }
 
-// A socket bound at `path`; false when none can be made there.
-bool MakeSocket(const std::string& path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = socket >= 0 && bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (socket >= 0)
-        close(socket);  // the name stays
-    return bound;
-}
-
 TEST_F(ObjectReaders, EveryReaderRefusesPipesSocketsAndFoldersAtOnce)
 {
     // Each reader by the extension that picks it.
@@ -348,7 +332,7 @@ TEST_F(ObjectReaders, EveryReaderRefusesPipesSocketsAndFoldersAtOnce)
             const std::string name = std::string(kind) + extension;
             const std::string posix = Posix(name);
             const bool made = kind == std::string("pipe")     ? mkfifo(posix.c_str(), 0600) == 0
-                              : kind == std::string("socket") ? MakeSocket(posix)
+                              : kind == std::string("socket") ? test_support::MakeSocketFile(posix)
                                                               : std::filesystem::create_directory(posix);
             ASSERT_TRUE(made) << name;
             auto reading = std::async(std::launch::async, read, m_folder.Windows(name));

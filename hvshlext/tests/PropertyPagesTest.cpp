@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ShellFixtures.h"
@@ -11,7 +17,9 @@
 #include "hvshlext/HvShlExtClasses.h"
 #include "hvshlext/WdsPropSheet.h"
 #include "shell/FileManager.h"
+#include "testsupport/LocalSocket.h"
 #include "testsupport/OutputFolder.h"
+#include "win/FileUriList.h"
 #include "win/PngWriter.h"
 #include "win/WinBitmap.h"
 #include "win/WinControlStyles.h"
@@ -27,6 +35,7 @@
 #include "win/WinWindow.h"
 #include "win/WinWindowValues.h"
 #include "win/testing/Driver.h"
+#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -258,6 +267,41 @@ TEST_F(PropertyPages, ObjectPageWithoutViewerKeepsTheFrame)
     Save("hvshlext-object-page-without-viewer.png");
 }
 
+// A file the page cannot read must not pass for an empty object: no name, no sizes, no counts and
+// no picture, but the reason in the name's place.
+TEST_F(PropertyPages, UnreadableObjectSaysSoInsteadOfShowingAnEmptyOne)
+{
+    std::string noise(300, '\0');
+    uint32_t state = 88172645u;
+    for (char& c : noise) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        c = static_cast<char>(state);
+    }
+    ASSERT_EQ(mkfifo(files.Posix("pipe.hvo").c_str(), 0600), 0);
+    ASSERT_TRUE(test_support::MakeSocketFile(files.Posix("socket.lmo")));
+    const std::string unreadable[] = {files.Windows("pipe.hvo"), files.Windows("socket.lmo"), Write("noise.hvo", noise),
+                                      Write("cut.hvo", shell_fixtures::ObjectFile(ChairWithThumbnail()).substr(0, 200))};
+    for (const std::string& path : unreadable) {
+        Open(path);
+        EXPECT_EQ(Text(202), "Le fichier n'a pas pu \u00EAtre lu.") << path;
+        for (int id : {207, 208, 209, 215, 212, 210, 217, 213, 211})
+            EXPECT_EQ(Text(id), "") << path << ", control " << id;
+        EXPECT_FALSE(IsWindowVisible(Control(206))) << path << ": no picture stands for the object";
+        if (path.ends_with("noise.hvo"))
+            Save("hvshlext-object-page-unreadable.png");
+        DestroyWindow(sheet);
+        sheet = nullptr;
+    }
+
+    // An object that holds nothing is still an object: the page shows it as such.
+    shell_fixtures::ObjectContent empty;
+    Open(Write("empty.hvo", shell_fixtures::ObjectFile(empty)));
+    EXPECT_EQ(Text(202), "");
+    EXPECT_EQ(Text(207), "0.00 m");
+    EXPECT_EQ(Text(212), "0");
+    EXPECT_TRUE(IsWindowVisible(Control(206)));
+}
+
 TEST_F(PropertyPages, TickingAndUntickingTheBoxWritesNothing)
 {
     Open(Write("chair.hvo", shell_fixtures::ObjectFile(ChairWithThumbnail())));
@@ -376,12 +420,13 @@ TEST_F(PropertyPages, ScenePageListsTheDescriptionOpensTheFileAndShowsAbout)
     EXPECT_EQ(driver.Inspect(Control(234)).items, (std::vector<std::string>{"Salon", "vue du jardin", "fin"}));
     Save("hvshlext-scene-page.png");
 
+    // The desktop's opener gets the file's address, and says nothing more when it opens it.
     win::ShellRequestRecorder recorder;
     driver.Click(Control(218));
     ASSERT_EQ(recorder.requests.size(), 1u);
     EXPECT_EQ(recorder.requests[0].verb, "open");
-    EXPECT_EQ(recorder.requests[0].file, path);
-    EXPECT_EQ(recorder.requests[0].showCommand, SW_SHOW);
+    EXPECT_EQ(recorder.requests[0].target, win::FileUriOfPosixPath(files.Posix("salon.wds")));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 
     bool aboutShown = false;
     driver.Then([&] {
@@ -392,6 +437,48 @@ TEST_F(PropertyPages, ScenePageListsTheDescriptionOpensTheFileAndShowsAbout)
     });
     driver.Click(Control(219));
     EXPECT_TRUE(aboutShown);
+    EXPECT_TRUE(driver.ScriptDone());
+}
+
+// "Ouvrir" on a desktop that has no program for the file, or for a file gone since the page came
+// up, tells the person so, naming the file, instead of doing nothing visible.
+TEST_F(PropertyPages, OpenTellsWhenNoProgramOpensTheFile)
+{
+    const std::string path = Write("chaise \u00E9t\u00E9.hvo", shell_fixtures::ObjectFile(ChairWithThumbnail()));
+    const std::string shown = files.Posix("chaise \u00E9t\u00E9.hvo");
+    Open(path);
+    const std::string noProgram = "Aucun programme n'a pu ouvrir le fichier :\n" + shown;
+    {
+        win::ShellRequestRecorder refusing;
+        refusing.answer = false;  // the opener could not be started at all
+        driver.AnswerMessageBox(IDOK, noProgram);
+        driver.Click(Control(218));
+        ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+        EXPECT_EQ(driver.MessageBoxes()[0].caption, "chaise \u00E9t\u00E9.hvo");
+    }
+
+    // The real opener, xdg-open, on a desktop without any application: it looks and gives up.
+    win::TemporaryFolder desktop;
+    win::testing::ScopedEnvironment environment;
+    for (const char* folders : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+        environment.Set(folders, desktop.PosixPath().c_str());
+    for (const char* session : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                                "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        environment.Set(session, nullptr);
+    environment.Set("BROWSER", "no-browser-here");
+    driver.AnswerMessageBox(IDOK, noProgram);
+    driver.Click(Control(218));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (driver.MessageBoxes().size() == 1 && std::chrono::steady_clock::now() < end) {
+        driver.AdvanceTime(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u) << "nothing said after the opener gave up";
+
+    std::filesystem::remove(shown);
+    driver.AnswerMessageBox(IDOK, "Le fichier est introuvable :\n" + shown);
+    driver.Click(Control(218));
+    EXPECT_EQ(driver.MessageBoxes().size(), 3u);
     EXPECT_TRUE(driver.ScriptDone());
 }
 

@@ -149,34 +149,17 @@ bool WriteInPlace(const std::string& path, const std::string& bytes, std::string
     return whole;
 }
 
-// Why the path names nothing a thumbnail can be made of (a symbolic link counts as what it points
-// at), or empty for a regular file. The readers refuse anything else at once too; this says why.
-std::string NotARegularFile(const std::filesystem::path& path)
-{
-    std::error_code failed;
-    switch (std::filesystem::status(path, failed).type()) {
-    case std::filesystem::file_type::regular: return {};
-    case std::filesystem::file_type::not_found: return "no such file";
-    case std::filesystem::file_type::directory: return "a folder, not a file";
-    case std::filesystem::file_type::fifo: return "a named pipe, not a file";
-    case std::filesystem::file_type::socket: return "a socket, not a file";
-    case std::filesystem::file_type::block:
-    case std::filesystem::file_type::character: return "a device, not a file";
-    default: return failed ? failed.message() : "not a file";
-    }
-}
-
 }  // namespace
 
 bool MakeThumbnail(const std::string& inputPath, const std::string& outputPath, int size, std::string& error)
 {
     std::error_code failed;
     const std::filesystem::path input = std::filesystem::absolute(inputPath, failed);
-    if (const std::string refusal = failed ? "no such file" : NotARegularFile(input); !refusal.empty()) {
+    const std::string windowsPath = win::ToWindowsPath(input.string());
+    if (const std::string refusal = failed ? "no such file" : HvShlExtWhyNoFile(windowsPath.c_str()); !refusal.empty()) {
         error = inputPath + ": " + refusal;
         return false;
     }
-    const std::string windowsPath = win::ToWindowsPath(input.string());
     if (!HoldsReadablePicture(windowsPath)) {
         error = inputPath + ": not a 3D object, project, scene or folder-description file with a readable picture";
         return false;

@@ -29,7 +29,7 @@ protected:
     {
         if (!VirtualDisplay::Installed(Desktop::Openbox))
             GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/setup installs them)";
-        for (const char* tool : {"xdotool", "xwd", "convert", "compare"})
+        for (const char* tool : {"xdotool", "xwd", "import", "convert", "compare"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         m_display = &VirtualDisplay::Shared(Desktop::Openbox);
@@ -49,6 +49,26 @@ protected:
         return {};
     }
     std::string On() const { return "DISPLAY=" + m_display->Name() + " "; }
+    // Takes a picture of the screen into `picture` and answers the mean brightness of the window's
+    // part of it, 0 (black) to 1.
+    double Brightness(const std::string& picture, const std::string& window) const
+    {
+        // import reads each window in its own depth, as the screen shows it; xwd -root shows a
+        // window of another depth than the root's as black.
+        RunCommand(On() + "import -window root " + ShellQuoted(picture));
+        int x = 0, y = 0, width = 0, height = 0;
+        const std::string shape = RunCommand(On() + "xdotool getwindowgeometry " + window).output;
+        const size_t at = shape.find("Position: "), size = shape.find("Geometry: ");
+        if (at == std::string::npos || size == std::string::npos ||
+            std::sscanf(shape.c_str() + at, "Position: %d,%d", &x, &y) != 2 ||
+            std::sscanf(shape.c_str() + size, "Geometry: %dx%d", &width, &height) != 2)
+            return 0;
+        const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+                                 std::to_string(y);
+        return std::atof(
+            RunCommand("convert " + ShellQuoted(picture) + " -crop " + crop + " -format '%[fx:mean]' info: 2>/dev/null")
+                .output.c_str());
+    }
 
     const VirtualDisplay* m_display = nullptr;
 };
@@ -109,6 +129,54 @@ TEST_F(PagesOnADisplay, TheSheetComesUpInThePersonsLanguageAndEndsWithEscape)
                                             ShellQuoted(client) + " null: 2>&1");
     EXPECT_LT(std::atof(differing.output.c_str()), 100.0)
         << "pixels that differ from the headless picture: " << differing.output << " (" << shot << ")";
+}
+
+// "Ouvrir" on a desktop that has no program for object files: the desktop's opener looks and gives
+// up, and a message box titled with the file's name comes up over the sheet, where a person sees
+// it (its screenshot stays in the build folder); Return closes it, and the sheet is still there.
+TEST_F(PagesOnADisplay, OpenWithoutAProgramForTheFileSaysSo)
+{
+    win::TemporaryFolder folder;
+    const std::string object = folder.Posix("chaise.hvo");
+    const std::string empty = ShellQuoted(folder.Posix("desktop"));
+    std::filesystem::create_directories(folder.Posix("desktop"));
+    // A desktop without any application: no MIME associations, no browser to fall back on.
+    const std::string tool = "env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION "
+                             "-u GNOME_DESKTOP_SESSION_ID XDG_DATA_HOME=" + empty + " XDG_DATA_DIRS=" + empty +
+                             " XDG_CONFIG_HOME=" + empty + " XDG_CONFIG_DIRS=" + empty +
+                             " BROWSER=no-browser-here HALVO_CONFIG_DIR=" + ShellQuoted(folder.Posix("config")) +
+                             " LC_ALL=fr_FR.UTF-8 " + ShellQuoted(SHELL_HOST_PROGRAM) + " ";
+    ASSERT_EQ(RunCommand(ShellQuoted(SUITE_MKHVO) + " box " + ShellQuoted(object) + " --thumbnail 2>&1").status, 0);
+    ASSERT_EQ(RunCommand(tool + "register").status, 0);
+    const std::string shot = std::string(CAPTURE_FOLDER) + "/shell-host-open-without-program.png";
+    std::filesystem::remove(shot);
+
+    CommandRun shown;
+    std::thread run([&] { shown = RunCommand(On() + "timeout 120 " + tool + "pages " + ShellQuoted(object) + " 2>&1"); });
+    const std::string sheet = WaitForWindow("^Propri.*s de chaise\\.hvo$", 30);
+    std::string box;
+    double painted = 0;
+    if (!sheet.empty()) {
+        // The previews box has the focus; the next stop is "Ouvrir".
+        RunCommand(On() + "xdotool windowactivate --sync " + sheet + " key Tab key space");
+        box = WaitForWindow("^chaise\\.hvo$", 60);
+        if (!box.empty()) {
+            // Once the box shows its text on the button face in the picture (black until it has
+            // painted).
+            for (int tenth = 0; tenth < 100 && (painted = Brightness(shot, box)) < 0.5; ++tenth)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            RunCommand(On() + "xdotool windowactivate --sync " + box + " key Return");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        RunCommand(On() + "xdotool windowactivate --sync " + sheet + " key Escape");
+    }
+    run.join();
+    ASSERT_FALSE(sheet.empty()) << "no sheet on the display:\n" << shown.output;
+    ASSERT_FALSE(box.empty()) << "no message after the opener gave up:\n" << shown.output;
+    EXPECT_GE(painted, 0.5) << "the box stayed black (" << shot << ")";
+    EXPECT_NE(shown.output.find("no method available"), std::string::npos) << "the opener did run:\n" << shown.output;
+    EXPECT_NE(shown.output.find("PropertySheet 0\n"), std::string::npos) << "the sheet outlived the box:\n"
+                                                                         << shown.output;
 }
 
 }  // namespace

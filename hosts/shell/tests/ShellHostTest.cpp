@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "shell_host/ShellHost.h"
+#include "testsupport/LocalSocket.h"
 #include "testsupport/RunTool.h"
 #include "testsupport/WholeFile.h"
 #include "win/TemporaryFolder.h"
@@ -91,7 +94,8 @@ TEST_F(ShellHostRun, RegisteredFolderCommandOpensTheFolderBesideTheFileInEitherF
     }
     EXPECT_NE(report.str().find("DllRegisterServer 0x00000000\n"), std::string::npos) << report.str();
     EXPECT_NE(report.str().find("DllCanUnloadNow 0x00000000\n"), std::string::npos) << report.str();
-    EXPECT_NE(report.str().find("Garage.dir failed: what it opens does not exist\n"), std::string::npos)
+    const std::string garage = m_files.PosixPath() + "/My Plans/Garage";
+    EXPECT_NE(report.str().find("Garage.dir failed: the folder " + garage + " does not exist\n"), std::string::npos)
         << report.str();
 
     const std::string environment = "HALVO_CONFIG_DIR='" + m_settings.Folder().PosixPath() + "' ";
@@ -99,7 +103,43 @@ TEST_F(ShellHostRun, RegisteredFolderCommandOpensTheFolderBesideTheFileInEitherF
                                               environment + SHELL_HOST_PROGRAM + " open '" + m_files.PosixPath() +
                                               "/My Plans/Garage.dir'");
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("failed: what it opens does not exist\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("failed: the folder " + garage + " does not exist\n"), std::string::npos) << run.output;
+}
+
+// What the readers refuse at once, being no file, is named with the reason, after the handler's
+// answer: a tip fails, a page says the file could not be read.
+TEST_F(ShellHostRun, TipsAndPagesOfWhatIsNoFileSayWhy)
+{
+    const std::string environment = "HALVO_CONFIG_DIR='" + m_settings.Folder().PosixPath() + "' ";
+    ASSERT_EQ(test_support::RunCommand(environment + SHELL_HOST_PROGRAM + " register").status, 0);
+    const std::string pipe = m_files.Posix("pipe.hvo"), socket = m_files.Posix("socket.hvp"),
+                      device = m_files.Posix("device.wds");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_TRUE(test_support::MakeSocketFile(socket));
+    std::filesystem::create_symlink("/dev/null", device);
+    const std::pair<std::string, std::string> cases[] = {
+        {pipe, "a named pipe, not a file"},
+        {socket, "a socket, not a file"},
+        {device, "a device, not a file"},
+        {m_files.Posix("missing.hvo"), "no such file"},
+    };
+    for (const auto& [path, reason] : cases) {
+        const auto tip = test_support::RunCommand(environment + SHELL_HOST_PROGRAM + " tip '" + path + "'");
+        EXPECT_EQ(tip.status, 1) << tip.output;
+        EXPECT_NE(tip.output.find("GetInfoTip 0x80004005\n" + path + ": " + reason + "\n"), std::string::npos)
+            << tip.output;
+        const auto pages = test_support::RunCommand(environment + SHELL_HOST_PROGRAM + " pages '" + path + "' '" +
+                                                    m_files.Posix("sheet.png") + "'");
+        EXPECT_NE(pages.output.find(path + ": " + reason + "\n"), std::string::npos) << pages.output;
+    }
+    // A file it reads says nothing of the kind.
+    std::string object(256, '\0');
+    object.replace(1, 3, "HVO");
+    test_support::WriteWholeFile(m_files.Posix("chaise.hvo"), object);
+    const auto tip =
+        test_support::RunCommand(environment + SHELL_HOST_PROGRAM + " tip '" + m_files.Posix("chaise.hvo") + "'");
+    EXPECT_EQ(tip.status, 0) << tip.output;
+    EXPECT_EQ(tip.output.find(": "), std::string::npos) << tip.output;
 }
 
 // The sheet a file manager shows the pages in, in the person's language: titled after the file,

@@ -94,6 +94,43 @@ TEST(ObjectFile, MkhvoRefusesNamesAndTextsWindows1252CannotHold)
     EXPECT_EQ(Output(mkhvo + " --name 'Prix \u20AC'; echo $?"), "0\n") << "the euro sign is in Windows-1252";
 }
 
+// Every refusal says why, and leaves no file; the usage says which axis is which.
+TEST(ObjectFile, MkhvoSaysWhyItRefusesSizesFoldersAndLongNames)
+{
+    win::TemporaryFolder folder;
+    test_support::WriteWholeFile(folder.Posix("notes.txt"), "a file, not a folder");
+    const std::string path = folder.Posix("box.hvo");
+    const std::string mkhvo = std::string(SUITE_MKHVO) + " box ";
+    const std::string sizes = "mkhvo: --size takes three lengths in metres above zero: X the width, Y the depth, "
+                              "Z the height; ";
+    struct Case {
+        std::string arguments, said;
+    };
+    const Case cases[] = {
+        {path + " --size -1 2 3", sizes + "\"-1\" is none\n"},
+        {path + " --size 0 0 0", sizes + "\"0\" is none\n"},
+        {path + " --size abc 1 1", sizes + "\"abc\" is none\n"},
+        {path + " --size 1 1 1e39", sizes + "\"1e39\" is none\n"},
+        {path + " --size 1 nan 1", sizes + "\"nan\" is none\n"},
+        {path + " --size 1 2", sizes + "2 given\n"},
+        {"/nonexistent/dir/x.hvo", "mkhvo: cannot write /nonexistent/dir/x.hvo: No such file or directory\n"},
+        {folder.Posix("notes.txt") + "/x.hvo",
+         "mkhvo: cannot write " + folder.Posix("notes.txt") + "/x.hvo: Not a directory\n"},
+        {path + " --name " + std::string(420, 'n'),
+         "mkhvo: the name has 420 characters; an object file holds at most 98\n"},
+        {path + " --name '" + std::string(99, 'n') + "'",
+         "mkhvo: the name has 99 characters; an object file holds at most 98\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Output(mkhvo + c.arguments + " 2>&1; echo $?"), c.said + "1\n") << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.arguments;
+    }
+    // The longest name, accents counted as one character each as the file holds them.
+    const std::string longest = std::string(96, 'n') + "\u00E9\u00E9";
+    EXPECT_EQ(Output(mkhvo + path + " --name '" + longest + "'; echo $?"), "0\n");
+    EXPECT_NE(Output(std::string(SUITE_MKHVO)).find("X the width, Y the depth, Z the height"), std::string::npos);
+}
+
 // The thumbnail mkhvo draws: the object from the side in the upper half, from above in the lower
 // half, at one scale. The drawn part of each half as ImageMagick finds it on the white.
 TEST(ObjectFile, MkhvoThumbnailsShowTheObjectFromTheSideAndFromAbove)

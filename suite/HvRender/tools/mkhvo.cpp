@@ -2,12 +2,17 @@
 //
 //   mkhvo box <file> [--size X Y Z] [options]
 //   mkhvo quad <file> --texture NAME [options]
-// options: --name TEXT, --thumbnail (a picture of the object seen from the side and from above),
-// --texts "maker|order|price|description" (chunk 1001), --lmo (the "LMO" signature). The file is
-// a POSIX path, replaced atomically. Names and texts are stored in Windows-1252, as the programs
-// that read object files take them; a character that code page lacks is refused.
+// --size: the box's extents in metres, each above zero: X the width, Y the depth, Z the height
+// (default 1 1 1). Options: --name TEXT (at most 98 characters), --thumbnail (a picture of the
+// object seen from the side and from above), --texts "maker|order|price|description" (chunk 1001),
+// --lmo (the "LMO" signature). The file is a POSIX path, replaced atomically. Names and texts are
+// stored in Windows-1252, as the programs that read object files take them; a character that code
+// page lacks is refused. Every refusal says why.
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,13 +21,25 @@
 
 namespace {
 
+constexpr char kSizes[] = "--size takes three lengths in metres above zero: X the width, Y the depth, Z the height";
+
 int Usage()
 {
     std::fprintf(stderr,
                  "usage: mkhvo box <file> [--size X Y Z] [options]\n"
                  "       mkhvo quad <file> --texture NAME [options]\n"
-                 "options: --name TEXT  --thumbnail  --texts \"maker|order|price|description\"  --lmo\n");
+                 "%s (default 1 1 1)\n"
+                 "options: --name TEXT (at most %zu characters)  --thumbnail\n"
+                 "         --texts \"maker|order|price|description\"  --lmo\n",
+                 kSizes, hvrender::kLongestObjectName);
     return 2;
+}
+
+// A refusal with its reason.
+int Refuse(const std::string& reason)
+{
+    std::fprintf(stderr, "mkhvo: %s\n", reason.c_str());
+    return 1;
 }
 
 std::vector<std::string> SplitTexts(const std::string& joined)
@@ -46,11 +63,12 @@ bool ToWindowsText(const std::string& utf8, std::string& windows)
     return win::Windows1252ToUtf8(windows) == utf8;
 }
 
-bool ReadFloat(const char* text, float& value)
+// A length above zero; infinity and NaN are none.
+bool ReadLength(const char* text, float& value)
 {
     char* end = nullptr;
     value = std::strtof(text, &end);
-    return end != text && *end == '\0' && value > 0;
+    return end != text && *end == '\0' && std::isfinite(value) && value > 0;
 }
 
 }  // namespace
@@ -65,10 +83,14 @@ int main(int argc, char** argv)
     bool thumbnail = false, lmo = false, haveTexts = false;
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--size" && i + 3 < argc) {
-            for (float& s : size)
-                if (!ReadFloat(argv[++i], s))
-                    return Usage();
+        if (option == "--size") {
+            if (i + 3 >= argc)
+                return Refuse(std::string(kSizes) + "; " + std::to_string(argc - 1 - i) + " given");
+            for (float& s : size) {
+                const char* text = argv[++i];
+                if (!ReadLength(text, s))
+                    return Refuse(std::string(kSizes) + "; \"" + text + "\" is none");
+            }
         } else if (option == "--name" && i + 1 < argc) {
             name = argv[++i];
         } else if (option == "--texture" && i + 1 < argc) {
@@ -94,23 +116,24 @@ int main(int argc, char** argv)
     std::vector<std::string> windowsTexts;
     for (const std::string& text : haveTexts ? SplitTexts(texts) : std::vector<std::string>{}) {
         windowsTexts.emplace_back();
-        if (!ToWindowsText(text, windowsTexts.back())) {
-            std::fprintf(stderr, "mkhvo: the text \"%s\" has characters Windows-1252 cannot hold\n", text.c_str());
-            return 1;
-        }
+        if (!ToWindowsText(text, windowsTexts.back()))
+            return Refuse("the text \"" + text + "\" has characters Windows-1252 cannot hold");
     }
-    if (!ToWindowsText(name, content.name)) {
-        std::fprintf(stderr, "mkhvo: the name \"%s\" has characters Windows-1252 cannot hold\n", name.c_str());
-        return 1;
-    }
+    if (!ToWindowsText(name, content.name))
+        return Refuse("the name \"" + name + "\" has characters Windows-1252 cannot hold");
+    // One byte a character in Windows-1252: the length the file's name field counts.
+    if (content.name.size() > hvrender::kLongestObjectName)
+        return Refuse("the name has " + std::to_string(content.name.size()) +
+                      " characters; an object file holds at most " + std::to_string(hvrender::kLongestObjectName));
     content.lmo = lmo;
     if (thumbnail)
         content.thumbnail = hvrender::ObjectThumbnail(content, kind == "box" ? 0x4080C0 : 0xC08040);
     if (haveTexts)
         hvrender::SetArticleTexts(content, windowsTexts);
+    errno = 0;
     if (!hvrender::WriteObjectFile(path, content)) {
-        std::fprintf(stderr, "mkhvo: cannot write %s\n", path.c_str());
-        return 1;
+        const int failure = errno;
+        return Refuse("cannot write " + path + (failure ? std::string(": ") + std::strerror(failure) : std::string()));
     }
     return 0;
 }
