@@ -81,6 +81,18 @@ protected:
         test_support::WriteWholeFile(path, win::Utf8ToWindows1252(utf8));
     }
     void WriteCostTables(const std::string& text = kCostTables) { WriteFile("Standard/Din276/couts.ini", text); }
+    // A new document over the cost tables whose first table a run ended with OK has applied.
+    void* AppliedDocument(const tKostenProjekt& project)
+    {
+        WriteCostTables();
+        void* document = New();
+        tKostenErgebnis* result = nullptr;
+        DialogScript first;
+        first.WaitFor(kDialog).Click(IDOK);
+        EXPECT_EQ(RunDialog(document, project, result, first).result, 1);
+        x().VernichteErgebnisdaten(document, reinterpret_cast<void**>(&result));
+        return document;
+    }
 
     // `endWith`: the button that ends what still waits after the script (message boxes too).
     ExportRun RunDialog(void* document, const tKostenProjekt& project, tKostenErgebnis*& result,
@@ -333,15 +345,10 @@ TEST_F(CostEstimate, TheDialogPicksATableKeepsEditedPricesAndHandsTheResultBack)
 
 TEST_F(CostEstimate, PricesOutOfRangeKeepTheDialogOpenAndCancelRestores)
 {
-    WriteCostTables();
-    void* document = New();
     tKostenProjekt project{};
     project.projektMengen[2] = 150;
+    void* document = AppliedDocument(project);
     tKostenErgebnis* result = nullptr;
-    DialogScript first;
-    first.WaitFor(kDialog).Click(IDOK);
-    ASSERT_EQ(RunDialog(document, project, result, first).result, 1);
-    x().VernichteErgebnisdaten(document, reinterpret_cast<void**>(&result));
     const Bytes before = Stored(document);
 
     auto setAndOk = [](int id, const char* text) {
@@ -378,15 +385,10 @@ TEST_F(CostEstimate, PricesOutOfRangeKeepTheDialogOpenAndCancelRestores)
 // with Cancel or Escape throws the edits away without checking them, so nothing is told then.
 TEST_F(CostEstimate, ARefusedEntryIsToldOnceAndCancellingTellsNothing)
 {
-    WriteCostTables();
-    void* document = New();
     tKostenProjekt project{};
     project.projektMengen[2] = 150;
+    void* document = AppliedDocument(project);
     tKostenErgebnis* result = nullptr;
-    DialogScript first;
-    first.WaitFor(kDialog).Click(IDOK);
-    ASSERT_EQ(RunDialog(document, project, result, first).result, 1);
-    x().VernichteErgebnisdaten(document, reinterpret_cast<void**>(&result));
 
     constexpr const char* kRefused = "Saisie non autorisée.";
     struct Case {
