@@ -209,6 +209,51 @@ void CheckLabel(const std::string& dialogName, const Control& c, std::vector<std
                          " pixels in " + std::to_string(label->height) + ")");
 }
 
+// Where a label's text stands on the screen, when the control is a label that draws one.
+std::optional<RECT> DrawnText(const Control& c)
+{
+    if (c.className != "Static" || c.text.empty())
+        return std::nullopt;
+    const std::optional<Label> label = LabelOf(c);
+    if (!label)
+        return std::nullopt;
+    const ControlDc dc(c.window);
+    const SIZE needed = dc.Extent(c.text, label->width, label->format);
+    const int width = std::min<int>(needed.cx, label->width);
+    int left = c.rect.left;
+    switch (c.style & SS_TYPEMASK) {
+    case SS_RIGHT: left = c.rect.right - width; break;
+    case SS_CENTER: left = c.rect.left + (label->width - width) / 2; break;
+    default: break;
+    }
+    int top = c.rect.top;
+    if (c.style & SS_CENTERIMAGE)
+        top += (label->height - needed.cy) / 2;
+    return RECT{left, top, left + width, top + std::min<int>(needed.cy, label->height)};
+}
+
+// A label that ends with its colon, and the label below it whose text leaves no room between
+// them: the two read as one text. (A label may go on in the text below it: that one touches.)
+void CheckStackedTexts(const std::string& dialogName, const std::vector<Control>& controls,
+                       std::vector<std::string>& faults)
+{
+    for (const Control& upper : controls) {
+        const size_t last = upper.text.find_last_not_of(" \r\n");
+        if (last == std::string::npos || upper.text[last] != ':')
+            continue;
+        const std::optional<RECT> a = DrawnText(upper);
+        if (!a)
+            continue;
+        for (const Control& lower : controls) {
+            if (lower.window == upper.window || lower.parent != upper.parent)
+                continue;
+            const std::optional<RECT> b = DrawnText(lower);
+            if (b && a->top < b->top && b->top <= a->bottom && a->left < b->right && b->left < a->right)
+                faults.push_back(Named(dialogName, lower) + ": its text touches the text of " + Named(dialogName, upper));
+        }
+    }
+}
+
 bool IsCheckBox(const Control& c)
 {
     if (c.className != "Button" || (c.style & BS_PUSHLIKE))
@@ -422,6 +467,7 @@ std::vector<std::string> CheckLayout(HWND dialog, const std::string& dialogName)
             CheckLabel(dialogName, c, faults);
     }
     CheckFrames(dialogName, controls, faults);
+    CheckStackedTexts(dialogName, controls, faults);
     return faults;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/core/DibKopf.h"
 #include "mfc/CArchive.h"
 #include "mfc/CDC.h"
@@ -67,7 +68,11 @@ int32_t CDib::Lies(CFile& file)
     }
     if (!ok) {
         Leere();
-        AfxMessageBox(kLesefehler, MB_OK);
+        // The file is named beside the failure: a list reading many pictures tells which one.
+        CString text = kLesefehler;
+        if (!file.GetFilePath().IsEmpty())
+            text += "\n" + AngezeigterPfad(file.GetFilePath());
+        AfxMessageBox(text, MB_OK);
         return 0;
     }
     return 1;

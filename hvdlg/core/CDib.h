@@ -20,8 +20,8 @@ public:
 
     // 0 when the file cannot be opened or read.
     int32_t LiesDatei(const char* fileName);
-    // Reads a bitmap file from the file's position; 1 on success. A refusal shows "Lesefehler"
-    // and leaves the object empty.
+    // Reads a bitmap file from the file's position; 1 on success. A refusal shows "Lesefehler" with
+    // the file's path and leaves the object empty.
     int32_t Lies(CFile& file);
     // 1 on success; a write error shows "Fehler beim Schreiben".
     int32_t Schreibe(CFile& file);

@@ -25,6 +25,7 @@
 #include "win/WinCommonControls.h"
 #include "win/WinFile.h"
 #include "win/WinMessageBox.h"
+#include "win/WinPath.h"
 #include "win/WinProfile.h"
 
 namespace {
@@ -304,6 +305,12 @@ CString ProgrammOrdner()
     const CString path(program);
     const int slash = path.ReverseFind('\\');
     return slash >= 0 ? path.Left(slash) : CString();
+}
+
+CString AngezeigterPfad(const char* path)
+{
+    std::string posix;
+    return win::ToPosixPath(path ? path : "", posix) ? CString(posix.c_str()) : CString(path ? path : "");
 }
 
 HvMiniFile* OeffneSuiteIni(int32_t mode)

@@ -107,6 +107,10 @@ CString LoadHvDlgString(UINT id);
 // the host cannot name another.
 CString ProgrammOrdner();
 
+// A path of the library's (Windows syntax) as a person reads it in a message: the file system's
+// path when it maps to one, else as it stands.
+CString AngezeigterPfad(const char* path);
+
 struct HvMiniFile;
 // The suite's INI file, split at its last backslash for mini_open (a path without one is a file
 // name in an empty folder), opened for writing (mode 0: the defaults of the dialogs) or reading

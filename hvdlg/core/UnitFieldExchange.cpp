@@ -10,9 +10,13 @@
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/core/CoreResources.h"
 #include "mfc/CDataExchange.h"
+#include "mfc/CUserException.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CWnd.h"
+#include "win/WinInput.h"
+#include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
+#include "win/WinWindowGeometry.h"
 #include "win/WinWindowTree.h"
 #include "win/WinWindowValues.h"
 
@@ -34,9 +38,8 @@ void Report(const FieldOwner& owner, const char* operation, const char* what, in
 // the program has active (none while the display hands the keyboard from one window to the
 // next): the dialog waits for it, it goes with the dialog, and the dialog has the keyboard again
 // once it is answered. The caption and the icon as the application's boxes have them.
-void TellRefusal(CDataExchange* exchange, const char* text, UINT type)
+void TellRefusal(HWND owner, const char* text, UINT type)
 {
-    HWND owner = exchange->m_pDlgWnd ? ::GetAncestor(exchange->m_pDlgWnd->m_hWnd, GA_ROOT) : nullptr;
     if (!owner) {
         AfxMessageBox(text, type);
         return;
@@ -47,11 +50,52 @@ void TellRefusal(CDataExchange* exchange, const char* text, UINT type)
     ::MessageBoxA(owner, text, app ? app->m_pszAppName : AfxGetAppName(), type);
 }
 
+// Set while a refusal is told: from its box until the focus is back in the refused field. Only one
+// dialog runs at a time on the user-interface thread.
+bool g_refusalTold = false;
+
+// Whether the dialog `root` is going: its window hidden or gone, or its modal run told to end.
+bool DialogEnding(HWND root)
+{
+    if (!::IsWindowVisible(root))
+        return true;
+    const CWnd* dialog = CWnd::FromHandlePermanent(root);
+    return dialog && (dialog->m_nFlags & WF_MODALLOOP) && !(dialog->m_nFlags & WF_CONTINUEMODAL);
+}
+
+// Whether the keyboard went to the Cancel button of the dialog `root`: a field left for it is left
+// to throw its edit away.
+bool LeftForCancel(HWND root)
+{
+    HWND focus = ::GetFocus();
+    return focus && ::GetDlgCtrlID(focus) == IDCANCEL && ::GetAncestor(focus, GA_ROOT) == root;
+}
+
+// A refused value: told with `text`, and the exchange ends with the focus back in the field.
+// A refusal is told once: the box takes the keyboard from the field that has it and the answer
+// gives it back to the refused one, and the fields left on the way check again, finding the same
+// value; those refusals end their exchange without a word. Nor is anything told to a dialog that
+// is ending, or whose field was left for Cancel: its edits are thrown away, and a box then would
+// stand over a dialog that is gone.
+[[noreturn]] void Refuse(CDataExchange* exchange, const char* text, UINT type)
+{
+    HWND root = exchange->m_pDlgWnd ? ::GetAncestor(exchange->m_pDlgWnd->m_hWnd, GA_ROOT) : nullptr;
+    if (g_refusalTold || (root && (DialogEnding(root) || LeftForCancel(root))))
+        AfxThrowUserException();
+    struct Telling {
+        Telling() { g_refusalTold = true; }
+        ~Telling() { g_refusalTold = false; }
+        Telling(const Telling&) = delete;
+        Telling& operator=(const Telling&) = delete;
+    } telling;
+    TellRefusal(root, text, type);
+    exchange->Fail();
+}
+
 // "Saisie non autorisée." and the exchange ends, the focus back in the field.
 [[noreturn]] void RefuseInput(CDataExchange* exchange)
 {
-    TellRefusal(exchange, LoadHvDlgString(IDS_SAISIE_NON_AUTORISEE), MB_OK);
-    exchange->Fail();
+    Refuse(exchange, LoadHvDlgString(IDS_SAISIE_NON_AUTORISEE), MB_OK);
 }
 
 bool UnitText(int32_t unitFlag) { return unitFlag && GetHvDlgApp()->HatEinheitenFormat(); }
@@ -206,8 +250,7 @@ void DDV_MinMaxFail(CDataExchange* exchange, double minimum, double maximum, int
     const LPCSTR texts[2] = {low, high};
     CString message;
     AfxFormatStrings(message, format, texts, 2);
-    TellRefusal(exchange, message, MB_OK | MB_ICONWARNING);
-    exchange->Fail();
+    Refuse(exchange, message, MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace hvdlg

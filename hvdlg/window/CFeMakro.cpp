@@ -257,13 +257,19 @@ void CFeMakro::BaueSeitenTabellen()
 
 FENSTERPARAM* CFeMakro::Param() const { return m_pFenster ? m_pFenster->pParam : nullptr; }
 
-void CFeMakro::Meldung(UINT id, const char* argument)
+void CFeMakro::Meldung(UINT id, const char* argument, const char* second)
 {
     AFX_MANAGE_STATE(Bibliothek());
     CString text = LoadHvDlgString(id);
-    const int at = text.Find("%s");
-    if (at >= 0)
-        text = text.Left(at) + (argument ? argument : "") + text.Mid(at + 2);
+    int at = 0;
+    for (const char* replacement : {argument, second}) {
+        at = text.Find("%s", at);
+        if (at < 0)
+            break;
+        const CString by = replacement ? replacement : "";
+        text = text.Left(at) + by + text.Mid(at + 2);
+        at += by.GetLength();
+    }
     AfxMessageBox(text, MB_OK);
 }
 
@@ -741,15 +747,17 @@ void CFeMakro::FensterBufferWrite()
 
 void CFeMakro::FensterBufferDelete() { m_sicherung.DeleteFenster(); }
 
-void CFeMakro::ThrowFeApiErrorMsg()
+std::string CFeMakro::FehlerText() const
 {
     char text[kLaengsterName] = "";
     if (m_modell.GetErrorID() > 0)
         m_modell.GetErrorMsg(text);
     else
         std::snprintf(text, sizeof text, "%s", static_cast<const char*>(LoadHvDlgString(IDS_FM_UNBEKANNTER_FEHLER)));
-    Meldung(IDS_FM_BERECHNUNGSFEHLER, text);
+    return text;
 }
+
+void CFeMakro::ThrowFeApiErrorMsg() { Meldung(IDS_FM_BERECHNUNGSFEHLER, FehlerText().c_str()); }
 
 int32_t CFeMakro::ReadMakroFile(const char* path, int32_t)
 {
@@ -758,7 +766,8 @@ int32_t CFeMakro::ReadMakroFile(const char* path, int32_t)
         return 0;
     const int ok = CFeApi::IsFileCompressed(path) ? m_modell.ReadFromCompressedFile(path) : m_modell.ReadFromFile(path);
     if (!ok) {
-        ThrowFeApiErrorMsg();
+        // Told as a file that does not read, by its name: nothing was computed.
+        Meldung(IDS_FM_LESEFEHLER, AngezeigterPfad(path), FehlerText().c_str());
         FensterBufferRead();
         if (!m_tmpDatei.IsEmpty())
             m_modell.WriteToFile(m_tmpDatei);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "HvWinMacro/CFeApi.h"
@@ -205,8 +206,11 @@ private:
     void FillWandOeffnungsParameter();
     // Builds the two control-id tables once.
     static void BaueSeitenTabellen();
-    // A message box of the library's text `id` with its "%s" replaced by `argument`.
-    static void Meldung(UINT id, const char* argument);
+    // A message box of the library's text `id` with its first "%s" replaced by `argument`, its
+    // second by `second`.
+    static void Meldung(UINT id, const char* argument, const char* second = nullptr);
+    // What the model says of its last failure: its error text, or that it gave none.
+    std::string FehlerText() const;
     void FokusAufFeld(int id);
     void Aktiviere(int id, bool on);
     void Zeige(int id, bool show);

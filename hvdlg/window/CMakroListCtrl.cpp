@@ -141,10 +141,12 @@ void CMakroListCtrl::ReadFolder(const char* folder, int32_t doorMode)
             entry.pfad = base + "\\" + found.cFileName;
             char info[256] = "";
             int kind = 0;
-            CFeApi::GetFileInfos(entry.pfad, info, &kind);
+            const int read = CFeApi::GetFileInfos(entry.pfad, info, &kind);
             if ((kind != 0) != (doorMode != 0))
                 continue;
-            entry.text = info;
+            // A file that gives no designation goes under its own name: a click on it says why
+            // it does not load.
+            entry.text = read && info[0] ? info : found.cFileName;
             m_eintraege.push_back(entry);
         } while (FindNextFileA(search, &found));
         FindClose(search);

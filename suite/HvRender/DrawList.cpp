@@ -327,6 +327,8 @@ int lmDrawIObjList(const lmrendercontext* context, lmiobjtyp* const* list, const
     if (!target.Prepare(z.width, z.height) || !wglMakeCurrent(target.Dc(), target.Context()))
         return 0;
     LoadImage(z);
+    const bool ownViewport = context->viewportWidth > 0 && context->viewportHeight > 0;
+    camera.FitTo(ownViewport ? context->viewportWidth : z.width, ownViewport ? context->viewportHeight : z.height);
     SetCamera(world, camera);
     const bool wireFrame = context->mode == 0;
     glShadeModel(GL_SMOOTH);
@@ -338,7 +340,7 @@ int lmDrawIObjList(const lmrendercontext* context, lmiobjtyp* const* list, const
         glDisable(GL_DEPTH_TEST);
     else
         glEnable(GL_DEPTH_TEST);
-    if (context->viewportWidth > 0 && context->viewportHeight > 0)
+    if (ownViewport)
         glViewport(context->viewportX, context->viewportY, context->viewportWidth, context->viewportHeight);
     else
         glViewport(0, 0, z.width, z.height);

@@ -90,6 +90,23 @@ bool MakeCamera(const lmworldtyp& world, Camera& camera)
            camera.top != camera.bottom && std::isfinite(camera.distance);
 }
 
+void Camera::FitTo(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return;
+    const double shape = static_cast<double>(width) / height;
+    const double centreX = (left + rightEdge) / 2, centreY = (bottom + top) / 2;
+    double halfWidth = (rightEdge - left) / 2, halfHeight = (top - bottom) / 2;
+    if (std::fabs(halfWidth) < std::fabs(halfHeight) * shape)
+        halfWidth = std::copysign(std::fabs(halfHeight) * shape, halfWidth);
+    else
+        halfHeight = std::copysign(std::fabs(halfWidth) / shape, halfHeight);
+    left = centreX - halfWidth;
+    rightEdge = centreX + halfWidth;
+    bottom = centreY - halfHeight;
+    top = centreY + halfHeight;
+}
+
 void Camera::Ray(double x, double y, int width, int height, Vec3& origin, Vec3& direction) const
 {
     const double wx = left + (x / width) * (rightEdge - left);

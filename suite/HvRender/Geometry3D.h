@@ -41,6 +41,10 @@ struct Camera {
     bool perspective = true;
     // (x, y) in pixels of a width x height image, from the top left.
     void Ray(double x, double y, int width, int height, Vec3& origin, Vec3& direction) const;
+    // Widens the window across one side, about its centre, to the shape of a width x height
+    // image: all that the window holds shows, at one scale across and down, whatever shape the
+    // caller gave the window.
+    void FitTo(int width, int height);
 };
 bool MakeCamera(const lmworldtyp& world, Camera& camera);
 

@@ -56,6 +56,7 @@ int lmRayTraceObj(const lmobjtyp* object, const float transform[16], lmtextyp* c
     if (!object || !world || !pixels || width < 1 || height < 1 || width > 1 << 14 || height > 1 << 14 ||
         textureCount < 0 || (textureCount > 0 && !textures) || !MakeCamera(*world, camera))
         return 0;
+    camera.FitTo(width, height);
     lmraytargettyp target{};
     const Matrix m = FromFloats(transform);
     Matrix inverse;

@@ -247,24 +247,32 @@ int32_t DachOcxHolzlisteInDateiM(const char* fileName, const HOLZLISTE* pieces, 
     if (!win::ToPosixPath(fileName, path))
         return call.Refuse("file name cannot be mapped");
 
-    // One line per piece in display order, tab-separated: position, designation, count, width and
-    // thickness (cm), length of one piece and total length (m), material; Windows-1252 text.
+    // One line per piece, tab-separated: position, designation, count, width and thickness (cm),
+    // length of one piece and total length (m), material; Windows-1252 text. The pieces come as
+    // the dialog lists them, numbered alike: material by material, each in the display order; a
+    // piece of no material of the list comes last.
+    for (int32_t j = 0; j < count; ++j)
+        if (pieces->pReihenfolge[j] < 0 || pieces->pReihenfolge[j] >= count)
+            return call.Refuse("display order out of range");
+    auto known = [&](int32_t group) { return group >= 0 && group < groups->lAnzahl; };
     std::string text = "Pos.\tDésignation\tNbr.\tLarg. (cm)\tÉpais. (cm)\tLong. individuelle (m)\tLong. totale (m)\t"
                        "Matériaux\r\n";
     char line[512];
-    for (int32_t j = 0; j < count; ++j) {
-        const int32_t index = pieces->pReihenfolge[j];
-        if (index < 0 || index >= count)
-            return call.Refuse("display order out of range");
-        const HOLZSTUECK& piece = pieces->pStuecke[index];
-        const int32_t group = groups->pGruppe[index];
-        const char* material = (group >= 0 && group < groups->lAnzahl && groups->pNamen) ? groups->pNamen[group] : "";
-        std::snprintf(line, sizeof line, "%d\t%.127s\t%d\t%.1f\t%.1f\t%.2f\t%.2f\t%.127s\r\n", j + 1,
-                      piece.szBezeichnung, piece.lAnzahl, piece.fBreite * kTimberListCentimetresPerMetre,
-                      piece.fDicke * kTimberListCentimetresPerMetre, static_cast<double>(piece.fLaenge), TotalLength(piece),
-                      material);
-        text += line;
-    }
+    int32_t position = 0;
+    for (int32_t listed = 0; listed <= groups->lAnzahl; ++listed)
+        for (int32_t j = 0; j < count; ++j) {
+            const int32_t index = pieces->pReihenfolge[j];
+            const int32_t group = groups->pGruppe[index];
+            if (listed < groups->lAnzahl ? group != listed : known(group))
+                continue;
+            const HOLZSTUECK& piece = pieces->pStuecke[index];
+            const char* material = known(group) && groups->pNamen ? groups->pNamen[group] : "";
+            std::snprintf(line, sizeof line, "%d\t%.127s\t%d\t%.1f\t%.1f\t%.2f\t%.2f\t%.127s\r\n", ++position,
+                          piece.szBezeichnung, piece.lAnzahl, piece.fBreite * kTimberListCentimetresPerMetre,
+                          piece.fDicke * kTimberListCentimetresPerMetre, static_cast<double>(piece.fLaenge),
+                          TotalLength(piece), material);
+            text += line;
+        }
     if (!win::WriteFileAtomically(path, win::Utf8ToWindows1252(text)))
         return call.Refuse("file cannot be written");
     return call.Return(1);

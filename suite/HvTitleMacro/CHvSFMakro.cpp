@@ -141,14 +141,14 @@ int32_t CHvSFMakro::GetSize(int32_t& width, int32_t& height) const
     return macro ? 1 : 0;
 }
 
-int32_t CHvSFMakro::Draw(HDC dc, int32_t highlight, int32_t dimmed, int32_t preview, double defaultTextHeight,
+int32_t CHvSFMakro::Draw(HDC dc, int32_t highlight, int32_t dimmed, int32_t, double defaultTextHeight,
                          double lineSpacing) const
 {
     const std::shared_ptr<TitleMacro> macro = FindLoaded(m_handle);
     if (!macro || !dc)
         return 0;
     const COLORREF color = highlight ? RGB(255, 0, 0) : dimmed ? RGB(187, 187, 187) : RGB(0, 0, 0);
-    return DrawTitleMacro(dc, *macro, color, preview != 0, SaneMetrics(defaultTextHeight, lineSpacing)) ? 1 : 0;
+    return DrawTitleMacro(dc, *macro, color, SaneMetrics(defaultTextHeight, lineSpacing)) ? 1 : 0;
 }
 
 int32_t CHvSFMakro::Export(HDC measuringDc, void* hostContext, const tSFExportCallBacks* table) const

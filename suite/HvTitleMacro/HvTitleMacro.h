@@ -123,8 +123,8 @@ public:
     int32_t GetSize(int32_t& width, int32_t& height) const;
 
     // Draws with the top-left corner at the context's logical origin, in red when highlighted, else
-    // grey (187, 187, 187) when dimmed, else black. With preview set, an empty placeholder shows its
-    // own name.
+    // grey (187, 187, 187) when dimmed, else black. A preview (the title block's dialog) is drawn as
+    // the sheet is: a placeholder without a value draws nothing.
     int32_t Draw(HDC dc, int32_t highlight, int32_t dimmed, int32_t preview, double defaultTextHeight,
                  double lineSpacing) const;
 

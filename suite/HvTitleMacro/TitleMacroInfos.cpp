@@ -97,14 +97,11 @@ const std::string& TitleMacroInfos::ValueOf(size_t placeholder) const
     return m_project[placeholder - kFirstProject];
 }
 
-std::string TitleMacroInfos::Fill(std::string_view content, bool showNames) const
+std::string TitleMacroInfos::Fill(std::string_view content) const
 {
     std::string filled;
     Scan(content, [&](std::string_view text) { filled += text; },
-         [&](size_t placeholder) {
-             const std::string& value = ValueOf(placeholder);
-             filled += value.empty() && showNames ? PlaceholderNames()[placeholder] : value;
-         });
+         [&](size_t placeholder) { filled += ValueOf(placeholder); });
     return filled;
 }
 

@@ -16,9 +16,9 @@ public:
     void Set(const RB_Personendaten_TYP* client, const RB_Personendaten_TYP* planner, const RB_Projektdaten_TYP* project,
              const SFM_ADDITIONAL_PARAMS* additional);
 
-    // The content with each placeholder replaced by its text; with showNames, a placeholder whose
-    // text is empty stays as its own name.
-    std::string Fill(std::string_view content, bool showNames) const;
+    // The content with each placeholder replaced by its text; a placeholder without one leaves
+    // nothing.
+    std::string Fill(std::string_view content) const;
 
 private:
     const std::string& ValueOf(size_t placeholder) const;

@@ -114,7 +114,7 @@ void DrawPicture(HDC dc, const TitleMacroElement& picture)
 
 }  // namespace
 
-bool DrawTitleMacro(HDC dc, const TitleMacro& macro, COLORREF color, bool preview, const TitleMacroTextMetrics& metrics)
+bool DrawTitleMacro(HDC dc, const TitleMacro& macro, COLORREF color, const TitleMacroTextMetrics& metrics)
 {
     const int saved = SaveDC(dc);
     if (saved == 0)
@@ -138,7 +138,7 @@ bool DrawTitleMacro(HDC dc, const TitleMacro& macro, COLORREF color, bool previe
         case Kind::Text: {
             const int32_t height = TextHeight(element, metrics);
             const TextFont font(dc, element, height);
-            for (const PlacedLine& line : PlaceLines(dc, element, macro.infos.Fill(element.content, preview), height, metrics))
+            for (const PlacedLine& line : PlaceLines(dc, element, macro.infos.Fill(element.content), height, metrics))
                 TextOutA(dc, line.left, line.top, line.text.c_str(), static_cast<int>(line.text.size()));
             break;
         }
@@ -180,7 +180,7 @@ bool ExportTitleMacro(HDC measuringDc, const TitleMacro& macro, void* hostContex
         case Kind::Text: {
             const int32_t height = TextHeight(element, metrics);
             const TextFont font(measuringDc, element, height);
-            for (const PlacedLine& line : PlaceLines(measuringDc, element, macro.infos.Fill(element.content, false), height, metrics)) {
+            for (const PlacedLine& line : PlaceLines(measuringDc, element, macro.infos.Fill(element.content), height, metrics)) {
                 sendColor();
                 const tSFExportText record{line.left, line.top, height, line.width, 0, element.face.c_str(),
                                            element.alignment, line.text.c_str(), 0};

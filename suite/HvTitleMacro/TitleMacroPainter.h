@@ -13,7 +13,7 @@ struct TitleMacroTextMetrics {
 };
 
 // Both return false, drawing or emitting nothing, when the context is not one.
-bool DrawTitleMacro(HDC dc, const TitleMacro& macro, COLORREF color, bool preview, const TitleMacroTextMetrics& metrics);
+bool DrawTitleMacro(HDC dc, const TitleMacro& macro, COLORREF color, const TitleMacroTextMetrics& metrics);
 
 // Texts are measured in measuringDc.
 bool ExportTitleMacro(HDC measuringDc, const TitleMacro& macro, void* hostContext, const tSFExportCallBacks& table,

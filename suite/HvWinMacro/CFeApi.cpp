@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "CompressedMacro.h"
@@ -81,11 +82,21 @@ CFeApi& CFeApi::operator=(const CFeApi& other)
 
 namespace {
 
+// Why a macro file gave no bytes, in the words of the error texts.
+std::string UnreadFile(const char* path)
+{
+    std::string posix;
+    std::error_code error;
+    if (MacroFilePath(path, posix) && std::filesystem::file_size(posix, error) > kMaxPlainMacroBytes && !error)
+        return "le fichier d\xC3\xA9passe 16 Mo.";
+    return "le fichier ne peut pas \xC3\xAAtre lu.";
+}
+
 bool TakePlainMacro(FeApiModel& model, std::string_view windowsText)
 {
     std::optional<FeApiModel> read = ParseMacroText(win::Windows1252ToUtf8(windowsText));
     if (!read)
-        return false;
+        return model.FailRead("ce n'est pas une macro de fen\xC3\xAAtre ou de porte.");
     read->parameters = model.parameters;  // the wall opening belongs to the caller, not the file
     model = std::move(*read);
     model.Compute();  // a macro that does not compute is still read; Berechne reports why
@@ -104,16 +115,20 @@ int CFeApi::ReadFromBuffer(int32_t length, unsigned char* bytes)
 int CFeApi::ReadFromFile(const char* path)
 {
     const std::optional<std::string> bytes = ReadBytes(path, kMaxPlainMacroBytes, true);
-    return bytes && TakePlainMacro(*m_model, *bytes);
+    if (!bytes)
+        return m_model->FailRead(UnreadFile(path));
+    return TakePlainMacro(*m_model, *bytes);
 }
 
 int CFeApi::ReadFromCompressedFile(const char* path)
 {
     const std::optional<std::string> bytes = ReadBytes(path, kMaxPlainMacroBytes, true);
     if (!bytes)
-        return 0;
+        return m_model->FailRead(UnreadFile(path));
     const std::optional<std::string> plain = InflateMacro(*bytes);
-    return plain && TakePlainMacro(*m_model, *plain);
+    if (!plain)
+        return m_model->FailRead("la macro compress\xC3\xA9" "e est endommag\xC3\xA9" "e.");
+    return TakePlainMacro(*m_model, *plain);
 }
 
 int CFeApi::IsFileCompressed(const char* path)

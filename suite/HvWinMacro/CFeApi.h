@@ -117,7 +117,8 @@ public:
     CFeApi& operator=(const CFeApi& other);
     ~CFeApi();
 
-    // ---- Reading and writing (nonzero on success; a failure keeps the model) ----
+    // ---- Reading and writing (nonzero on success; a failure keeps the model, and a file that
+    // does not read says why through GetErrorID and GetErrorMsg) ----
     int ReadFromBuffer(int32_t length, unsigned char* bytes);  // the plain macro's bytes
     int ReadFromFile(const char* path);
     int ReadFromCompressedFile(const char* path);

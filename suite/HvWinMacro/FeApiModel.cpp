@@ -12,6 +12,7 @@ enum FeApiError {
     kSashWithoutSize = 2,
     kDimensionTooLong = 3,
     kValueNotUsable = 4,
+    kNotRead = 5,
 };
 
 std::string Format(const char* format, double a, double b = 0)
@@ -46,6 +47,13 @@ void FeApiModel::SyncOpeningFromDimensions()
             height = dimension.length;
     }
     SetOpening(width, height);  // a second dimension of one role takes the first one's length
+}
+
+bool FeApiModel::FailRead(std::string why)
+{
+    errorId = kNotRead;
+    errorText = std::move(why);
+    return false;
 }
 
 bool FeApiModel::Compute()

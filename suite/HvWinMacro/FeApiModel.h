@@ -45,6 +45,8 @@ struct FeApiModel {
     void SyncOpeningFromDimensions();
     // Places the sashes; false with errorId and errorText set, leaving the placement as it was.
     bool Compute();
+    // A file that did not read: errorId and errorText say why, and nothing else changes. False.
+    bool FailRead(std::string why);
 };
 
 // Limits of what a macro may hold, so that a hostile file cannot make the reader work for long.

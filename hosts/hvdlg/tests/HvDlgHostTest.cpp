@@ -455,6 +455,42 @@ TEST(LayoutCheck, FindsCutTextsControlsOverFramesAndCombosWhoseEntriesLookAlike)
     }
 }
 
+// Two labels one above the other read as one text when nothing parts them; a label may go on in
+// the text below it, though.
+TEST(LayoutCheck, FindsLabelsWhoseTextsTouch)
+{
+    win::testing::Driver driver;
+    struct Case {
+        const char* name;
+        const char* upper;
+        const char* lower;
+        int lowerTop;  // the upper label stands at 40, two lines high
+        bool found;
+    };
+    const int lines = 2 * 13;  // two lines of the dialogs' font
+    const Case cases[] = {
+        {"two labels of two lines, no room between", "D\xC3\xA9" "bord lat\xC3\xA9ral\ngauche :",
+         "D\xC3\xA9" "bord lat\xC3\xA9ral\ndroit :", 40 + lines, true},
+        {"the same, a few pixels apart", "D\xC3\xA9" "bord lat\xC3\xA9ral\ngauche :",
+         "D\xC3\xA9" "bord lat\xC3\xA9ral\ndroit :", 40 + lines + 4, false},
+        {"a label going on below", "Maxi. entre chevrons\n", "par rapport au pignon :", 40 + 13, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND dialog = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                      nullptr, nullptr);
+        for (const auto& [text, top, id] : {std::tuple{c.upper, 40, 1}, std::tuple{c.lower, c.lowerTop, 2}})
+            CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE | SS_LEFT, 20, top, 120, lines, dialog,
+                            reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+        driver.RunUntilIdle();
+        std::string all;
+        for (const std::string& fault : CheckLayout(dialog, "test"))
+            all += fault + "\n";
+        EXPECT_EQ(all.find("touches the text of") != std::string::npos, c.found) << all;
+        DestroyWindow(dialog);
+    }
+}
+
 TEST(HostTextures, TheHostOffersItsSamplesAndAnswersParcourirWithItsFileDialog)
 {
     const OwnSettings settings;

@@ -393,9 +393,10 @@ TEST_F(InstalledFiles, MissingOrDamagedFilesLeaveTheListsEmptyAndTheTotalsZero)
     };
     const Case cases[] = {
         {"missing", false, {}, {}},
-        // A damaged macro file keeps its place in the lists, named by its file or not at all; a
-        // folder whose description does not read is named by the folder.
-        {"damaged", true, {"cartouche-bureau.ini", "cartouche-simple.ini"}, {"Baies", "Fixes", "", "", ""}},
+        // A damaged macro file keeps its place in the lists, named by its file; a folder whose
+        // description does not read is named by the folder.
+        {"damaged", true, {"cartouche-bureau.ini", "cartouche-simple.ini"},
+         {"Baies", "Fixes", "Allege-imposee.afm", "Fenetre-2-vantaux.afm", "Standard.afm"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,13 +429,16 @@ TEST_F(InstalledFiles, MissingOrDamagedFilesLeaveTheListsEmptyAndTheTotalsZero)
         EXPECT_EQ(result->summeMin + result->summeMittel + result->summeMax, 0.0f);
         host.exports.costEstimate.VernichteErgebnisdaten(nullptr, reinterpret_cast<void**>(&result));
 
-        // A logo or a macro's picture that does not read is told as it is loaded, one box each.
-        const int logos = 8, macroPictures = 3;
+        // A logo or a macro's picture that does not read is told as it is loaded, one box each,
+        // naming its file.
+        const std::vector<std::string> logos{"Logo.bmp",   "Logo1.bmp",  "Logo2.bmp",  "Logo3a.bmp",
+                                             "Logo3b.bmp", "Logo4a.bmp", "Logo4b.bmp", "Vaver.bmp"};
+        const std::vector<std::string> macroPictures{"Allege-imposee.bmp", "Fenetre-2-vantaux.bmp", "Standard.bmp"};
         const size_t boxes = driver.MessageBoxes().size();
-        for (int i = 0; c.damaged && i < logos; ++i)
-            driver.AnswerMessageBox(IDOK, "Lesefehler");
+        for (size_t i = 0; c.damaged && i < logos.size(); ++i)
+            driver.AnswerMessageBox(IDOK, "Lesefehler\n" + standard + "/logos/" + logos[i]);
         void* block = NewTitleBlock();
-        EXPECT_EQ(driver.MessageBoxes().size() - boxes, c.damaged ? logos : 0u);
+        EXPECT_EQ(driver.MessageBoxes().size() - boxes, c.damaged ? logos.size() : 0u);
         std::vector<std::string> models;
         run = RunTitleBlock(block, DialogScript().WaitFor(kTitleBlockDialog).Do("models", [&](HWND dialog) {
             models = Entries(GetDlgItem(dialog, kModels));
@@ -457,12 +461,12 @@ TEST_F(InstalledFiles, MissingOrDamagedFilesLeaveTheListsEmptyAndTheTotalsZero)
         WindowRecord window = MakeWindow(3);
         std::vector<std::string> macros{"?"};
         DialogScript browse;
-        for (int i = 0; c.damaged && i < macroPictures; ++i)
-            browse.AnswerMessageBox(IDOK, "Lesefehler");
+        for (size_t i = 0; c.damaged && i < macroPictures.size(); ++i)
+            browse.AnswerMessageBox(IDOK, "Lesefehler\n" + standard + "/Fen\xC3\xAAtres/Macros/" + macroPictures[i]);
         browse.WaitFor(kMacroEditor).Do("macros", [&](HWND dialog) { macros = Entries(GetDlgItem(dialog, kMacroList)); });
         run = RunWindow(window, browse.End(IDOK));
         EXPECT_EQ(run.result, 1);
-        EXPECT_EQ(run.messages.size(), c.damaged ? macroPictures : 0u);
+        EXPECT_EQ(run.messages.size(), c.damaged ? macroPictures.size() : 0u);
         EXPECT_EQ(macros, c.macros);
     }
 }

@@ -18,6 +18,7 @@
 #include "testsupport/WholeFile.h"
 #include "win/ByteOrder.h"
 #include "win/WinControlStyles.h"
+#include "win/WinInput.h"
 #include "win/WinText.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowValues.h"
@@ -80,11 +81,25 @@ protected:
         test_support::WriteWholeFile(path, win::Utf8ToWindows1252(utf8));
     }
     void WriteCostTables(const std::string& text = kCostTables) { WriteFile("Standard/Din276/couts.ini", text); }
+    // A new document over the cost tables whose first table a run ended with OK has applied.
+    void* AppliedDocument(const tKostenProjekt& project)
+    {
+        WriteCostTables();
+        void* document = New();
+        tKostenErgebnis* result = nullptr;
+        DialogScript first;
+        first.WaitFor(kDialog).Click(IDOK);
+        EXPECT_EQ(RunDialog(document, project, result, first).result, 1);
+        x().VernichteErgebnisdaten(document, reinterpret_cast<void**>(&result));
+        return document;
+    }
 
+    // `endWith`: the button that ends what still waits after the script (message boxes too).
     ExportRun RunDialog(void* document, const tKostenProjekt& project, tKostenErgebnis*& result,
-                        const DialogScript& script)
+                        const DialogScript& script, int endWith = 0)
     {
         hvdlg_host::RunOptions options;
+        options.endWith = endWith;
         options.folder = test_support::OutputFolder().string();
         options.prefix = std::string("cost-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         return hvdlg_host::RunExport(
@@ -330,15 +345,10 @@ TEST_F(CostEstimate, TheDialogPicksATableKeepsEditedPricesAndHandsTheResultBack)
 
 TEST_F(CostEstimate, PricesOutOfRangeKeepTheDialogOpenAndCancelRestores)
 {
-    WriteCostTables();
-    void* document = New();
     tKostenProjekt project{};
     project.projektMengen[2] = 150;
+    void* document = AppliedDocument(project);
     tKostenErgebnis* result = nullptr;
-    DialogScript first;
-    first.WaitFor(kDialog).Click(IDOK);
-    ASSERT_EQ(RunDialog(document, project, result, first).result, 1);
-    x().VernichteErgebnisdaten(document, reinterpret_cast<void**>(&result));
     const Bytes before = Stored(document);
 
     auto setAndOk = [](int id, const char* text) {
@@ -369,6 +379,61 @@ TEST_F(CostEstimate, PricesOutOfRangeKeepTheDialogOpenAndCancelRestores)
     ASSERT_EQ(RunDialog(document, project, result, passes).result, 1) << "minus 5 passes in group 200";
     EXPECT_EQ(result->gruppen[1].mittelPreis, -5.0f);
     x().VernichteErgebnisdaten(document, reinterpret_cast<void**>(&result));
+}
+
+// A refused entry is told once, whatever the focus does around its message box; ending the dialog
+// with Cancel or Escape throws the edits away without checking them, so nothing is told then.
+TEST_F(CostEstimate, ARefusedEntryIsToldOnceAndCancellingTellsNothing)
+{
+    tKostenProjekt project{};
+    project.projektMengen[2] = 150;
+    void* document = AppliedDocument(project);
+    tKostenErgebnis* result = nullptr;
+
+    constexpr const char* kRefused = "Saisie non autorisée.";
+    struct Case {
+        const char* name;
+        std::function<void(DialogScript&)> steps;  // after "12abc" was typed into a unit price
+        int64_t result;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"Tab, then Return, then a number and OK",
+         [&](DialogScript& s) {
+             s.Key(VK_TAB)
+                 .AnswerMessageBox(IDOK, kRefused)
+                 .Do("back in the field",
+                     [](HWND dialog) { EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kPrice + 4)); })
+                 .Key(VK_RETURN)
+                 .AnswerMessageBox(IDOK, kRefused)
+                 .Do("still open", [](HWND dialog) { EXPECT_TRUE(IsWindowVisible(dialog)); })
+                 .Type(kPrice + 4, "1200")
+                 .Click(IDOK);
+         },
+         1, {kRefused, kRefused}},
+        {"Escape", [](DialogScript& s) { s.Key(VK_ESCAPE); }, 0, {}},
+        {"Annuler", [](DialogScript& s) { s.Click(IDCANCEL); }, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes before = Stored(document);
+        DialogScript script;
+        script.WaitFor(kDialog).Type(kQuantity + 4, "12").Type(kPrice + 4, "12abc");
+        c.steps(script);
+        const ExportRun run = RunDialog(document, project, result, script);
+        EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(run.messages, c.told);
+        if (c.result == 1) {
+            EXPECT_NE(result, nullptr);
+            if (result)
+                EXPECT_EQ(result->gruppen[4].mittelPreis, 1200.0f);
+            x().VernichteErgebnisdaten(document, reinterpret_cast<void**>(&result));
+        } else {
+            EXPECT_EQ(result, nullptr);
+            EXPECT_EQ(Stored(document), before) << "the edits were thrown away";
+        }
+    }
 }
 
 TEST_F(CostEstimate, AJoinedPageTakesATabAndHidesTheCostSheet)

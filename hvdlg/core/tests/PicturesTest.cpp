@@ -179,7 +179,7 @@ TEST_F(Pictures, TheBitmapClassReadsInfoHeadersAndRefusesTheCoreForm)
         CDib dib;
         const bool core = std::strcmp(f.name, "core.bmp") == 0;
         if (core)
-            driver.AnswerMessageBox(IDOK, "Lesefehler");
+            driver.AnswerMessageBox(IDOK, "Lesefehler\n" + Path(f.name));
         EXPECT_EQ(dib.LiesDatei(Path(f.name).c_str()), core ? 0 : 1) << f.name;
         if (core) {
             EXPECT_EQ(dib.Kopf(), nullptr);
@@ -320,7 +320,7 @@ TEST_F(Pictures, DamagedHeadersAreRefusedAndThePreviousPictureStays)
         if (!c.dibRefuses)
             continue;
         CDib dib;
-        driver.AnswerMessageBox(IDOK, "Lesefehler");
+        driver.AnswerMessageBox(IDOK, "Lesefehler\n" + path);
         EXPECT_EQ(dib.LiesDatei(path.c_str()), 0) << c.what;
         EXPECT_EQ(dib.Pixel(), nullptr) << c.what;
     }

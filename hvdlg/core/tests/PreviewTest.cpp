@@ -15,7 +15,9 @@
 #include "PictureTestSupport.h"
 #include "RenderRecorder.h"
 #include "hvdlg/core/CPreView.h"
+#include "hvdlg_host/ElementOutline.h"
 #include "hvdlg_host/HvDlgHost.h"
+#include "hvdlg_host/RecordBuilders.h"
 #include "mfc/CRect.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
@@ -110,6 +112,36 @@ TEST_F(Preview, AWindowOfTheFitoutLibraryIsRenderedAndARepaintOnlyCopiesTheImage
     RenderCalls().clear();
     preview->ReDraw(0);
     EXPECT_EQ(RenderCallNames(), std::vector<std::string>{"lmBitBltDC"});
+}
+
+// The first view shows the whole element, whatever the shape of the drawing area: a door in the
+// door dialog's tall preview too, the clear colour all round it.
+TEST_F(Preview, TheFirstViewShowsTheWholeElementInAnAreaOfAnyShape)
+{
+    const hvdlg_host::DoorRecord door = hvdlg_host::MakeDoor("C:\\Modeles\\porte.hvo");
+    ASSERT_TRUE(door);
+    lmobjtyp* object = nullptr;
+    ASSERT_TRUE(hvdlg_host::MakeOutlineObject(hvdlg_host::DoorOutline(*door.get()), &object));
+    const std::pair<int, int> areas[] = {{260, 320}, {kWidth, kHeight}, {300, 300}, {320, 120}};
+    for (const auto& [width, height] : areas) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        Place(width + kBar, height + kBar);
+        ASSERT_EQ(preview->OpenVisu(object, 0, 0), 1);
+        preview->ReDraw(1);
+        const lmzbuffertyp* image = preview->RenderKontext().zbuffer;
+        const int32_t clear = lmGetFZBufferPixel(image, 0, 0);
+        int border = 0;
+        for (int x = 0; x < width; ++x)
+            border += (lmGetFZBufferPixel(image, x, 0) != clear) + (lmGetFZBufferPixel(image, x, height - 1) != clear);
+        for (int y = 0; y < height; ++y)
+            border += (lmGetFZBufferPixel(image, 0, y) != clear) + (lmGetFZBufferPixel(image, width - 1, y) != clear);
+        EXPECT_EQ(border, 0) << "the door reaches the edge of the drawing";
+        EXPECT_NE(lmGetFZBufferPixel(image, width / 2, height / 2), clear) << "the door in the middle";
+        if (width == 260)
+            EXPECT_TRUE(win::SavePng(driver.Capture(parent.m_hWnd), test_support::OutputPath("hvdlg-preview-door.png")));
+        preview->CloseVisu();
+    }
+    lmDelObj(&object);
 }
 
 TEST_F(Preview, OpenDrawAndCloseCallTheRendererInItsOrder)

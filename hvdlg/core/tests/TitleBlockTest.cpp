@@ -641,6 +641,7 @@ TEST_F(TitleBlock, DialogRunsWithOkAndCancel)
 TEST_F(TitleBlock, ModelListOffersTheMacrosOfTheLogoFolder)
 {
     WriteMacro("a-bureau.ini", "Bureau", "Rechteck1=0,0,119,39,0\r\n");
+    WriteFile(logos + "/b-abime.ini", win::Utf8ToWindows1252("[Makro]\r\nName=Abîmé\r\nBreite=abc\r\nHoehe=40\r\n"));
     WriteFile(logos + "/b-casse.ini", "[Autre]\r\nx=1\r\n");  // no macro
     WriteMacro("c-texte.ini", "Avec texte", "Text1=2,2,0,0,$FreiText $ProjDatum\r\n");
     std::filesystem::create_directory(logos + "/dossier.ini");  // a folder is no macro
@@ -655,8 +656,8 @@ TEST_F(TitleBlock, ModelListOffersTheMacrosOfTheLogoFolder)
                 const win::testing::ControlState list = driver.Inspect(driver.FindControl(dialog, kModelList));
                 EXPECT_EQ(list.items, (std::vector<std::string>{"Standard", "Modèle étendu (type 1)",
                                                                 "Modèle étendu (type 2)", "Modèle étendu (type 3)",
-                                                                "Modèle étendu (type 4)", "Bureau", "b-casse.ini",
-                                                                "Avec texte"}));
+                                                                "Modèle étendu (type 4)", "Bureau", "Abîmé",
+                                                                "b-casse.ini", "Avec texte"}));
                 EXPECT_EQ(list.selection, 0);
             })
         .Select(kModelList, "b-casse.ini")
@@ -666,6 +667,14 @@ TEST_F(TitleBlock, ModelListOffersTheMacrosOfTheLogoFolder)
                 EXPECT_EQ(driver.Inspect(driver.FindControl(dialog, kModelList)).selection, 0);
                 EXPECT_FALSE(enabled(dialog, kEditButton));
                 EXPECT_FALSE(enabled(dialog, kTextEdit));
+            })
+        .Select(kModelList, "Abîmé")  // named, but its width is no number
+        .AnswerMessageBox(IDOK, "AVERTISSEMENT :\nLe champ sélectionné ne peut pas être chargé.")
+        .Do("a damaged macro",
+            [&](HWND dialog) {
+                EXPECT_EQ(driver.Inspect(driver.FindControl(dialog, kModelList)).selection, 0);
+                EXPECT_FALSE(enabled(dialog, kEditButton));
+                EXPECT_TRUE(enabled(dialog, kShaded)) << "the built-in layout's choices again";
             })
         .Select(kModelList, "Bureau")
         .Do("a macro without date or text",
@@ -700,7 +709,7 @@ TEST_F(TitleBlock, ModelListOffersTheMacrosOfTheLogoFolder)
     // Cancel after picking another macro gives the block its own macro back.
     script = DialogScript();
     script.WaitFor(kDialog).Do("opens on its macro", [&](HWND dialog) {
-        EXPECT_EQ(driver.Inspect(driver.FindControl(dialog, kModelList)).selection, 7);
+        EXPECT_EQ(driver.Inspect(driver.FindControl(dialog, kModelList)).selection, 8);
     });
     script.Select(kModelList, "Bureau");
     EXPECT_EQ(RunDialog(block, script, IDCANCEL, recorder, visible, "").result, 0);

@@ -460,12 +460,12 @@ TEST_F(FensterMakro, TheBrowserEntersFoldersByDoubleClickLoadsMacrosByClickAndSt
     editor->m_modell.GetFensterBezeichnung(name);
     EXPECT_STREQ(name, "Sans cotes");
 
-    // A macro that does not read: the computation's message, and the model stays.
-    driver.AnswerMessageBox(IDOK);
+    // A macro that does not read: its file named, and the model stays.
+    driver.AnswerMessageBox(IDOK, "AVERTISSEMENT :\nLa macro Fen\xC3\xAAtre\n" + Program(root + "/bad.afm") +
+                                      "\nne peut pas \xC3\xAAtre lue : ce n'est pas une macro de fen\xC3\xAAtre ou de porte.\n");
     driver.Click(listWindow, ItemCentre(list, 2));
     driver.RunUntilIdle();
     ASSERT_EQ(driver.MessageBoxes().size(), 2u);
-    EXPECT_EQ(driver.MessageBoxes()[1].text.rfind("AVERTISSEMENT :\nL'erreur ", 0), 0u) << driver.MessageBoxes()[1].text;
     editor->m_modell.GetFensterBezeichnung(name);
     EXPECT_STREQ(name, "Sans cotes");
     driver.AnswerMessageBox(IDOK);  // the warning again, for the macro chosen back
@@ -494,6 +494,44 @@ TEST_F(FensterMakro, TheBrowserEntersFoldersByDoubleClickLoadsMacrosByClickAndSt
     Press(*editor, IDC_FM_LISTE_HOCH);
     EXPECT_EQ(editor->m_ordner, rootFolder);
     EXPECT_EQ(Labels(list).size(), 4u);
+    ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+}
+
+// A picture or a macro file that does not read is named in its message, the macro's as a file
+// that does not read (nothing was computed), and such a macro is listed under its file name.
+TEST_F(FensterMakro, FilesThatDoNotReadAreNamedInTheirMessages)
+{
+    const std::string root = kWindowRoot;
+    Macro(root + "/deux.afm", kWindowMacro);
+    {
+        win::TemporaryFolder scratch;
+        const std::string picture = scratch.Posix("deux.bmp");
+        ASSERT_EQ(test_support::RunCommand("convert -size 64x64 xc:#806040 BMP3:" + picture).status, 0);
+        std::ofstream(Program(root + "/deux.bmp"), std::ios::binary) << ReadFile(picture).substr(0, 100);
+    }
+    std::string noise;
+    for (int i = 0; i < 600; ++i)
+        noise += static_cast<char>((i * 151 + 7) % 256);
+    std::ofstream(Program(root + "/bruit.afm"), std::ios::binary) << noise;
+
+    driver.AnswerMessageBox(IDOK, "Lesefehler\n" + Program(root + "/deux.bmp"));
+    hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(3);
+    std::unique_ptr<CFeMakro> editor = Open(window.get());
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u) << "the picture, as the list is filled";
+    CMakroListCtrl& list = editor->m_liste;
+    ASSERT_EQ(Labels(list), (std::vector<std::string>{"bruit.afm", "Fen\xC3\xAAtre 2 vantaux"}));
+
+    char before[256] = "";
+    editor->m_modell.GetFensterBezeichnung(before);
+    driver.AnswerMessageBox(IDOK, "AVERTISSEMENT :\nLa macro Fen\xC3\xAAtre\n" + Program(root + "/bruit.afm") +
+                                      "\nne peut pas \xC3\xAAtre lue : ce n'est pas une macro de fen\xC3\xAAtre ou de porte.\n");
+    driver.Click(list.m_hWnd, ItemCentre(list, 0));
+    driver.RunUntilIdle();
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_TRUE(driver.ScriptDone());
+    char after[256] = "";
+    editor->m_modell.GetFensterBezeichnung(after);
+    EXPECT_STREQ(after, before) << "the model stays";
     ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);
 }
 

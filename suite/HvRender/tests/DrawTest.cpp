@@ -1,6 +1,7 @@
 // Drawing instance lists with GL into z-buffer images: shading, wire frames, depth, lights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -335,6 +336,45 @@ TEST(Draw, ATexturedQuadShowsItsTexelsWithVFromTheTop)
     lmDelIObj(&instance);
     lmDelObj(&quad);
     lmDelTex(&texture);
+}
+
+// Whatever shape the camera's window has, the image keeps one scale across and down, and all that
+// the window holds shows: a square seen from above stays a square.
+TEST(Draw, AWindowOfAnotherShapeThanTheImageNeitherStretchesNorCuts)
+{
+    struct Case {
+        float halfWidth, halfHeight;  // of the window
+        int side;  // of the square of side 2, in pixels
+    };
+    const Case cases[] = {
+        {2, 1.5f, 100},  // the image's shape: 50 pixels a unit
+        {2, 2, 75},  // narrower: widened, 150 pixels down hold 4 units
+        {2, 0.5f, 100},  // flatter: taller, 200 pixels across hold 4 units
+    };
+    lmobjtyp* square = Square(0, 0, 0, Colour(0.9f, 0.9f, 0.9f));
+    lmiobjtyp* instance = nullptr;
+    ASSERT_EQ(lmMakeIObj(square, 0, nullptr, 0, 0, 0, 0, nullptr, &instance), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.halfWidth) + " x " + std::to_string(c.halfHeight));
+        lmworldtyp world = FromAbove();
+        world.windowLeft = -c.halfWidth, world.windowRight = c.halfWidth;
+        world.windowBottom = -c.halfHeight, world.windowTop = c.halfHeight;
+        Stage stage(world);
+        ASSERT_EQ(stage.Draw({instance}, 3), 1);
+        int left = kWidth, right = -1, top = kHeight, bottom = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (stage.At(x, y) != kBackground) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        EXPECT_NEAR(right - left + 1, c.side, 1);
+        EXPECT_NEAR(bottom - top + 1, c.side, 1);
+        EXPECT_NEAR(left + right, kWidth - 1, 1) << "centred across";
+        EXPECT_NEAR(top + bottom, kHeight - 1, 1) << "centred down";
+    }
+    lmDelIObj(&instance);
+    lmDelObj(&square);
 }
 
 TEST(Draw, BadContextsAreRefused)

@@ -117,7 +117,10 @@ TEST(HvRoofTimber, GableRoofListSortsAndSaves)
     }
     EXPECT_EQ(DachOcxSortiereHolzliste(9, &list.pieces), 0);
 
-    ASSERT_EQ(DachOcxSortiereHolzliste(3, &list.pieces), 1);
+    // The file numbers the pieces as the list on the screen does: material by material, each in
+    // the order of the sort. Sorted by count, the ridge purlin comes third, yet it is listed last,
+    // with the glued laminated timber.
+    ASSERT_EQ(DachOcxSortiereHolzliste(5, &list.pieces), 1);
     const std::string path = ::testing::TempDir() + "hvroof-timber.txt";
     ASSERT_EQ(DachOcxHolzlisteInDateiM(path.c_str(), &list.pieces, &list.groups), 1);
     std::ifstream file(path, std::ios::binary);
@@ -129,7 +132,9 @@ TEST(HvRoofTimber, GableRoofListSortsAndSaves)
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], "1\tPanne sablière\t1\t14.0\t12.0\t10.00\t10.00\tBois massif\r");
+    EXPECT_EQ(lines[2], "2\tPanne sablière\t1\t14.0\t12.0\t10.00\t10.00\tBois massif\r");
     EXPECT_EQ(lines[3], "3\tChevron\t13\t8.0\t20.0\t6.36\t82.73\tBois massif\r");
+    EXPECT_EQ(lines[4], "4\tChevron\t13\t8.0\t20.0\t6.36\t82.73\tBois massif\r");
     EXPECT_EQ(lines[5], "5\tPanne faîtière\t1\t14.0\t24.0\t10.00\t10.00\tBois lamellé-collé\r");
     std::filesystem::remove(path);
 

@@ -96,32 +96,35 @@ TEST_F(TitleMacroDraw, ElementsAtTheFilesCoordinatesInTheColourOfTheState)
     }
 }
 
-TEST_F(TitleMacroDraw, PreviewShowsEmptyPlaceholdersByTheirNames)
+// A placeholder without a value draws nothing, in the dialog's preview as on the sheet: a block
+// whose free text is empty must not show "$FreiText".
+TEST_F(TitleMacroDraw, AnEmptyPlaceholderDrawsNothingInThePreviewToo)
 {
     ProjectData partial;
     partial.planner.entries[0] = nullptr;
     partial.project.entries[9] = const_cast<char*>("");
+    partial.additional.freeText = "";
     ASSERT_EQ(macro.SetInfos(&partial.client, &partial.planner, &partial.project, &partial.additional), 1);
-    auto text = [](const std::vector<win::DrawingRecord>& records, size_t index) { return records.at(index).text; };
-    EXPECT_EQ(text(Drawn(macro, 0, 0, 1), 3), "Müller $Planer1");
-    EXPECT_EQ(text(Drawn(macro, 0, 0, 1), 10), "B9P9$Projekt9");
-    EXPECT_EQ(text(Drawn(macro, 0, 0, 0), 3), "Müller ");
-    EXPECT_EQ(text(Drawn(macro, 0, 0, 0), 10), "B9P9");
+    auto texts = [&](int32_t preview) {
+        std::vector<std::string> drawn;
+        for (const win::DrawingRecord& r : Drawn(macro, 0, 0, preview))
+            if (r.call == "ExtTextOut")
+                drawn.push_back(r.text);
+        return drawn;
+    };
+    for (const int32_t preview : {0, 1}) {
+        SCOPED_TRACE(preview ? "preview" : "sheet");
+        const std::vector<std::string> filled{"Müller ", "Genève", "EG 1:50",
+                                              "Datum: 12.03.2026, Datei Haus.hvp", "B9P9"};
+        EXPECT_EQ(texts(preview), filled);
+    }
 
     ASSERT_EQ(macro.SetInfos(nullptr, nullptr, nullptr, nullptr), 1);
-    std::vector<std::string> texts;
-    for (const win::DrawingRecord& r : Drawn(macro, 0, 0, 0))
-        if (r.call == "ExtTextOut")
-            texts.push_back(r.text);
-    const std::vector<std::string> left{" ", " ", "Datum: , Datei "};
-    EXPECT_EQ(texts, left) << "null records and parameters leave every placeholder empty";
-    std::vector<std::string> named;
-    for (const win::DrawingRecord& r : Drawn(macro, 0, 0, 1))
-        if (r.call == "ExtTextOut")
-            named.push_back(r.text);
-    const std::vector<std::string> names{"$Bauherr1 $Planer1", "$Projekt0", "$Geschoss $Massstab", "$FreiText",
-                                         "Datum: $ProjDatum, Datei $Datei", "$Bauherr9$Planer9$Projekt9"};
-    EXPECT_EQ(named, names);
+    for (const int32_t preview : {0, 1}) {
+        SCOPED_TRACE(preview ? "preview" : "sheet");
+        const std::vector<std::string> left{" ", " ", "Datum: , Datei "};
+        EXPECT_EQ(texts(preview), left) << "null records and parameters leave every placeholder empty";
+    }
 }
 
 TEST_F(TitleMacroDraw, NothingIsDrawnWithoutAMacroOrAContext)

@@ -191,6 +191,14 @@ TEST(FeApiFile, BadFilesAreRefusedAndLeaveTheModelAsItWas)
         WriteWholeFile(folder.Posix(c.isCompressed ? "bad.cfm" : "bad.afm"), c.isCompressed ? c.bytes : win::Utf8ToWindows1252(c.bytes));
         const int read = c.isCompressed ? model.ReadFromCompressedFile(path.c_str()) : model.ReadFromFile(path.c_str());
         EXPECT_EQ(read, 0) << c.what;
+        // The failure says it is a read and what went wrong, as a failed computation would.
+        char why[256] = "";
+        model.GetErrorMsg(why);
+        EXPECT_GT(model.GetErrorID(), 0) << c.what;
+        EXPECT_EQ(std::string(why), c.isCompressed
+                                        ? "la macro compress\xC3\xA9" "e est endommag\xC3\xA9" "e."
+                                        : "ce n'est pas une macro de fen\xC3\xAAtre ou de porte.")
+            << c.what;
         std::string bytes = c.bytes;
         if (!c.isCompressed) {
             EXPECT_EQ(model.ReadFromBuffer(static_cast<int32_t>(bytes.size()),
@@ -201,6 +209,9 @@ TEST(FeApiFile, BadFilesAreRefusedAndLeaveTheModelAsItWas)
         EXPECT_EQ(Buffer(model), before) << c.what;
     }
     EXPECT_EQ(model.ReadFromFile(folder.Windows("missing.afm").c_str()), 0);
+    char why[256] = "";
+    model.GetErrorMsg(why);
+    EXPECT_STREQ(why, "le fichier ne peut pas \xC3\xAAtre lu.");
     EXPECT_EQ(model.ReadFromBuffer(0, nullptr), 0);
     EXPECT_EQ(Buffer(model), before);
 }

@@ -1,6 +1,7 @@
 // What a person would find wrong in the layout of a dialog as it shows: a text cut by its
-// control, a control over the border of a group or a drawn frame, a combo box whose closed field
-// shows two entries alike, a list narrower than its entries. Measured with the fonts and the
+// control, a control over the border of a group or a drawn frame, labels one above the other whose
+// texts touch, a combo box whose closed field shows two entries alike, a list narrower than its
+// entries. Measured with the fonts and the
 // control metrics the window system draws with.
 #pragma once
 

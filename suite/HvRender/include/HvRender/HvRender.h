@@ -292,7 +292,9 @@ HVRENDER_API int lmDefineAnalyticRaytraceFunction(lmobjtyp* object, lmRayBoundsF
 // ---- 3D records ----
 
 // The camera (488 bytes): eye, target and up; the eye's distance, near and far; the window at the
-// target's distance (world units) and the viewport it maps to (pixels).
+// target's distance (world units) and the viewport it maps to (pixels). A window of another shape
+// than the image it is drawn into is widened across one side to the image's shape: the picture is
+// never stretched, and all of the window shows.
 typedef struct lmworldtyp {
     float eye[3];         // 0
     float target[3];      // 12
