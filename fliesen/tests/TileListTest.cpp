@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "TileFixture.h"
 #include "com/Bstr.h"
@@ -15,6 +16,7 @@
 #include "win/WinDC.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinMessage.h"
+#include "win/WinMetrics.h"
 #include "win/WinPaint.h"
 #include "win/WinShapes.h"
 #include "win/WinWindow.h"
@@ -184,6 +186,36 @@ TEST_F(TileList, ReloadFiltersByManufacturerAndSeries)
     Engine().tileList.Reload();
     EXPECT_EQ(Engine().tileList.CurrentSeries(), 0) << "no answers while events are suppressed";
     EXPECT_EQ(Rows(), 0);
+}
+
+// Laid out at a height, the list is 100 pixels wide for its rows, and as wide again as its scroll
+// bar when that height shows one: whatever the height it was laid out at before (the form
+// restored after a maximize that showed every row).
+TEST_F(TileList, LayoutLeavesTheRowsTheirWidthBesideTheScrollBar)
+{
+    OpenForm();
+    for (int32_t id = 1; id <= 5; ++id)
+        AddTile(MakeRectangleTile(10, 10), blue, id);
+    Engine().tileList.Reload();
+    const int bar = GetSystemMetrics(SM_CYHSCROLL);
+    struct Step {
+        int height;
+        int width;  // of the list, and what it takes off the tile window
+    };
+    const std::vector<std::vector<Step>> runs = {
+        {{900, 100}, {300, 100 + bar}},  // every row shown, then restored
+        {{300, 100 + bar}, {900, 100}, {300, 100 + bar}},
+    };
+    for (const std::vector<Step>& run : runs) {
+        for (const Step& step : run) {
+            RECT area{0, 0, 400, step.height};
+            Engine().tileList.Layout(area, 5);
+            RECT box{};
+            GetWindowRect(list, &box);
+            EXPECT_EQ(box.right - box.left, step.width) << "at " << step.height;
+            EXPECT_EQ(area.right, 400 - step.width) << "at " << step.height;
+        }
+    }
 }
 
 // Reopened on a tiled element, the list shows the article laid there, not its first row.
