@@ -15,6 +15,7 @@
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
 #include "win/WinGdiObjects.h"
+#include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinMetrics.h"
 #include "win/WinPaint.h"
@@ -297,6 +298,28 @@ TEST_F(TileList, DragFromTheListTilesTheAreaUnderTheDrop)
     ASSERT_FALSE(Events().empty());
     EXPECT_EQ(Events().back().code, 2000);
     win::SavePng(driver.Capture(form), test_support::OutputPath("tile-list-drag.png"));  // for a person to look at
+}
+
+// A click chooses a tile (and takes the mouse for a drag); the arrow keys go on from it, the
+// list scrolled only as far as the next row needs.
+TEST_F(TileList, ArrowKeysGoOnFromTheClickedTile)
+{
+    OpenForm();
+    for (int32_t id = 1; id <= 6; ++id)
+        AddTile(MakeRectangleTile(10, 10), blue, id);
+    Engine().tileList.Reload();
+    SendMessageA(list, LB_SETTOPINDEX, 2, 0);
+    driver.Click(list, POINT{50, 150});  // the fourth tile
+    ASSERT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 3);
+    struct Step {
+        int key;
+        int row;
+    };
+    for (const Step step : {Step{VK_DOWN, 4}, Step{VK_UP, 3}, Step{VK_UP, 2}, Step{VK_END, 5}, Step{VK_UP, 4}}) {
+        driver.PressKey(step.key);
+        EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), step.row) << "key " << step.key;
+        EXPECT_GE(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 2) << "key " << step.key << ": scrolled to the top";
+    }
 }
 
 TEST_F(TileList, RowsMenuAndProperties)
