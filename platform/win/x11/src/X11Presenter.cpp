@@ -124,7 +124,9 @@ struct Shown {
     unsigned long functions = 0, decorations = 0;  // the _MOTIF_WM_HINTS last given
     bool sizeHinted = false;
     RECT sizeLimits{};  // the WM_NORMAL_HINTS last given: least width and height, then largest
-    bool minimizedByManager = false;  // as the window manager last said
+    // Shown again by the program since the window manager last minimized it: asked once, as a
+    // manager may keep it minimized however often it is asked (with its minimized owner).
+    bool broughtBack = false;
     RECT placedByManager{};  // where the window manager last put the part shown
     bool seen = false;
     // The program gave it the keyboard before the display showed it: it takes the keyboard once
@@ -1385,7 +1387,8 @@ struct PresenterState : detail::DisplayLink {
 
     // Whether a person could have minimized the window on Windows: it has a minimize box and is not
     // disabled under a modal dialog; an owned window also goes with an owner that could be, as
-    // Windows hides owned windows with their owner.
+    // Windows hides owned windows with their owner. The owners' states are the manager's now: it
+    // reports a window and its owner one after the other, in either order.
     bool MayStayMinimized(const detail::Window& w)
     {
         auto minimizable = [](const detail::Window& v) { return (v.style & WS_MINIMIZEBOX) && !(v.style & WS_DISABLED); };
@@ -1393,7 +1396,8 @@ struct PresenterState : detail::DisplayLink {
             return true;
         for (auto owner = detail::Find(w.owner); owner; owner = detail::Find(owner->owner)) {
             const Shown* o = FindShown(owner->handle);
-            if (o && o->minimizedByManager && minimizable(*owner))
+            bool maximized = false;
+            if (o && minimizable(*owner) && MinimizedByManager(*o, maximized))
                 return true;
         }
         return false;
@@ -1409,9 +1413,12 @@ struct PresenterState : detail::DisplayLink {
         if (!w)
             return;
         bool maximized = false;
-        s.minimizedByManager = MinimizedByManager(s, maximized);
-        if (s.minimizedByManager && !MayStayMinimized(*w))
+        if (!MinimizedByManager(s, maximized)) {
+            s.broughtBack = false;
+        } else if (!s.broughtBack && !MayStayMinimized(*w)) {
             XMapWindow(display, s.x);  // from iconic to normal
+            s.broughtBack = true;
+        }
         if (maximized && !(w->style & WS_MAXIMIZEBOX)) {
             constexpr long kRemove = 0, kFromApplication = 1;
             AskManager(s.x, atoms.netWmState,
