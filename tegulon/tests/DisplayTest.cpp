@@ -155,23 +155,31 @@ protected:
         return screen;
     }
 
-    // The host on the living room, the wall button of the editor's group in its tool bar pressed
-    // and a wall clicked, as a person does: the editor's window.
-    void OpenEditorOnAWall(std::string& editor)
+    // The host with the editor on a building (a file the host reads from the run folder), and the
+    // wall button of the editor's group in its tool bar pressed, as a person does: the host's
+    // plan window.
+    void StartHostAndPressWallButton(const std::string& building, std::string& plan)
     {
         ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the editor comes back here when the host goes
         m_host = Start("cd " + m_run.PosixPath() + " && exec env " + m_on + "HALVO_CONFIG_DIR=" + m_run.Posix("config") +
                        " XDG_RUNTIME_DIR=" + m_run.Posix("runtime") + " HALVO_FAKEHOST_OUT=" + m_run.Posix("out") + " " +
-                       HALVO_HOST_PROGRAM + " --run " + SOURCE_DIR + "/testdata/tegulon/salon.txt ./tegulon > " +
-                       m_run.Posix("out/output.txt") + " 2>&1");
+                       HALVO_HOST_PROGRAM + " --run " + building + " ./tegulon > " + m_run.Posix("out/output.txt") +
+                       " 2>&1");
         ASSERT_GT(m_host, 0);
-        const std::string plan = WindowNamed("^Halvo$");
+        plan = WindowNamed("^Halvo$");
         ASSERT_FALSE(plan.empty()) << "no host window; " << RunCommand("cat " + m_run.Posix("out/output.txt")).output;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const std::vector<int> at = Geometry(plan);
-
-        // The wall button: the third picture of the host's tool bar (24-pixel buttons, 2 apart).
+        // The third picture of the host's tool bar (24-pixel buttons, 2 apart).
         Click(at[0] + 2 + 2 * 26 + 12, at[1] + 14);
+    }
+
+    // The host on the living room, the wall button pressed and a wall clicked: the editor's window.
+    void OpenEditorOnAWall(std::string& editor)
+    {
+        std::string plan;
+        ASSERT_NO_FATAL_FAILURE(StartHostAndPressWallButton(std::string(SOURCE_DIR) + "/testdata/tegulon/salon.txt", plan));
+        const std::vector<int> at = Geometry(plan);
         // The room's first wall, the lowest band of wall grey in the plan, a fifth along it (its
         // window lies in its middle).
         constexpr uint32_t kWallGrey = 0x5A5A5A;
@@ -445,16 +453,9 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
 TEST_F(EditorOnADisplay, TheRefusalOfAPickedWallStandsOverTheHost)
 {
     std::ofstream(m_run.Posix("mur.txt")) << "building Maison\nstorey 1 height 2.5\nwalls\nwall 16 0 0 10000000 0\n";
-    const pid_t host = Start("cd " + m_run.PosixPath() + " && exec env " + m_on + "HALVO_CONFIG_DIR=" + m_run.Posix("config") +
-                             " XDG_RUNTIME_DIR=" + m_run.Posix("runtime") + " HALVO_FAKEHOST_OUT=" + m_run.Posix("out") +
-                             " " + HALVO_HOST_PROGRAM + " --run mur.txt ./tegulon > " + m_run.Posix("out/output.txt") +
-                             " 2>&1");
-    ASSERT_GT(host, 0);
-    const std::string plan = WindowNamed("^Halvo$");
-    ASSERT_FALSE(plan.empty()) << "no host window; " << RunCommand("cat " + m_run.Posix("out/output.txt")).output;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string plan;
+    ASSERT_NO_FATAL_FAILURE(StartHostAndPressWallButton("mur.txt", plan));
     const std::vector<int> at = Geometry(plan);
-    Click(at[0] + 2 + 2 * 26 + 12, at[1] + 14);  // the wall button, as above
     // The wall, a thin dark line across the plan below the tool bar; clicked near its left end.
     int wallX = -1, wallY = -1;
     for (int attempt = 0; attempt < 20 && wallY < 0; ++attempt) {
@@ -478,8 +479,7 @@ TEST_F(EditorOnADisplay, TheRefusalOfAPickedWallStandsOverTheHost)
     EXPECT_NEAR(over[0] + over[2] / 2, under[0] + under[2] / 2, 3) << "see " << shot;
     EXPECT_NEAR(over[1] + over[3] / 2, under[1] + under[3] / 2, 3) << "see " << shot;
     RunCommand(m_on + "xdotool key Return");
-    kill(host, SIGTERM);
-    waitpid(host, nullptr, 0);
+    EndHost();
 }
 
 }  // namespace
