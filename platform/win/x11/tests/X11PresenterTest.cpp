@@ -369,6 +369,15 @@ protected:
         });
     }
 
+    // Whether the window is on the screen: mapped, not minimized.
+    bool Viewable(HWND window)
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(static_cast<Display*>(m_presenter.Connection()), m_presenter.XWindowOf(window),
+                                    &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
     POINT OnScreen(HWND window, POINT client)
     {
         ClientToScreen(window, &client);
@@ -504,11 +513,6 @@ TEST_P(Presenter, OnlyWhatWindowsWouldMinimizeOrMaximizeStaysSo)
     if (GetParam() == x11test::Desktop::Bare)
         GTEST_SKIP() << "without a window manager nothing minimizes or maximizes a window";
     auto* display = static_cast<Display*>(m_presenter.Connection());
-    auto viewable = [&](HWND window) {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(display, m_presenter.XWindowOf(window), &attributes) &&
-               attributes.map_state == IsViewable;
-    };
     auto askManager = [&](HWND window, long add, const char* state) {
         XEvent e{};
         e.xclient.type = ClientMessage;
@@ -545,7 +549,7 @@ TEST_P(Presenter, OnlyWhatWindowsWouldMinimizeOrMaximizeStaysSo)
         if (c.modal)
             EnableWindow(frame, FALSE);
         SetActiveWindow(dialog);
-        ASSERT_TRUE(Pump([&] { return viewable(frame) && viewable(dialog); }));
+        ASSERT_TRUE(Pump([&] { return Viewable(frame) && Viewable(dialog); }));
         Pump([] { return false; }, 300);  // the manager takes them in
         RECT before{};
         GetWindowRect(dialog, &before);
@@ -555,8 +559,8 @@ TEST_P(Presenter, OnlyWhatWindowsWouldMinimizeOrMaximizeStaysSo)
         else
             askManager(asked, 1, c.request);
         Pump([] { return false; }, 1000);
-        EXPECT_EQ(viewable(frame), !c.staysMinimized) << "the owner";
-        EXPECT_EQ(viewable(dialog), !c.staysMinimized) << "the dialog";
+        EXPECT_EQ(Viewable(frame), !c.staysMinimized) << "the owner";
+        EXPECT_EQ(Viewable(dialog), !c.staysMinimized) << "the dialog";
         RECT after{};
         GetWindowRect(dialog, &after);
         EXPECT_EQ(after.right - after.left, before.right - before.left) << "the dialog's width";
@@ -690,12 +694,6 @@ TEST_P(Presenter, AMinimizedWindowIsJudgedByTheStatesTheManagerReportsNow)
 {
     if (GetParam() == x11test::Desktop::Openbox)
         GTEST_SKIP() << "the test plays the window manager itself";
-    auto* display = static_cast<Display*>(m_presenter.Connection());
-    auto viewable = [&](HWND window) {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(display, m_presenter.XWindowOf(window), &attributes) &&
-               attributes.map_state == IsViewable;
-    };
     struct Case {
         const char* what;
         bool modal;  // the owner disabled under its dialog: neither may stay minimized
@@ -736,7 +734,7 @@ TEST_P(Presenter, AMinimizedWindowIsJudgedByTheStatesTheManagerReportsNow)
         if (c.modal)
             EnableWindow(frame, FALSE);
         SetActiveWindow(dialog);
-        ASSERT_TRUE(pump([&] { return viewable(frame) && viewable(dialog); }, 5000));
+        ASSERT_TRUE(pump([&] { return Viewable(frame) && Viewable(dialog); }, 5000));
         pump([] { return false; }, 300);  // what the manager said of them as they came
         const ::Window frameX = m_presenter.XWindowOf(frame), dialogX = m_presenter.XWindowOf(dialog);
         manager.Owns(frameX, dialogX);
@@ -747,8 +745,8 @@ TEST_P(Presenter, AMinimizedWindowIsJudgedByTheStatesTheManagerReportsNow)
         pump([] { return false; }, 1000);
         EXPECT_EQ(manager.Asked(frameX), c.askedOwner) << "the owner";
         EXPECT_EQ(manager.Asked(dialogX), c.askedDialog) << "the dialog";
-        EXPECT_EQ(viewable(frame), c.shown) << "the owner";
-        EXPECT_EQ(viewable(dialog), c.shown) << "the dialog";
+        EXPECT_EQ(Viewable(frame), c.shown) << "the owner";
+        EXPECT_EQ(Viewable(dialog), c.shown) << "the dialog";
         DestroyWindow(dialog);
         DestroyWindow(frame);
         ASSERT_TRUE(pump([] { return true; }, 5000));
