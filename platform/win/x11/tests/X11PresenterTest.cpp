@@ -735,14 +735,23 @@ TEST_P(Presenter, AMinimizedWindowIsJudgedByTheStatesTheManagerReportsNow)
             EnableWindow(frame, FALSE);
         SetActiveWindow(dialog);
         ASSERT_TRUE(pump([&] { return Viewable(frame) && Viewable(dialog); }, 5000));
-        pump([] { return false; }, 300);  // what the manager said of them as they came
+        // What the manager said of them as they came is read before they are minimized: the
+        // states it reports next come in the order the case gives.
+        XSync(static_cast<Display*>(m_presenter.Connection()), False);
+        pump([] { return false; }, 300);
         const ::Window frameX = m_presenter.XWindowOf(frame), dialogX = m_presenter.XWindowOf(dialog);
         manager.Owns(frameX, dialogX);
         if (c.dialogFirst)
             manager.Minimize({dialogX, frameX});
         else
             manager.Minimize({frameX, dialogX});
-        pump([] { return false; }, 1000);
+        pump(
+            [&] {
+                return Viewable(frame) == c.shown && Viewable(dialog) == c.shown &&
+                       manager.Asked(frameX) >= c.askedOwner && manager.Asked(dialogX) >= c.askedDialog;
+            },
+            5000);
+        pump([] { return false; }, 500);  // nor asked again after
         EXPECT_EQ(manager.Asked(frameX), c.askedOwner) << "the owner";
         EXPECT_EQ(manager.Asked(dialogX), c.askedDialog) << "the dialog";
         EXPECT_EQ(Viewable(frame), c.shown) << "the owner";
