@@ -151,13 +151,13 @@ void CFliesenListe::Layout(RECT& rect, int32_t code)
     if (!m_window)
         return;
     constexpr int32_t kSized = 5;
+    if (code == kSized)
+        MoveWindow(m_window, rect.right - kListWidth, rect.top, kListWidth, rect.bottom - rect.top, TRUE);
+    // Whether the rows need the scroll bar at the height the list has now, not the one it had.
     const bool scrollBar = (GetWindowLongA(m_window, GWL_STYLE) & WS_VSCROLL) != 0;
     const int width = kListWidth + (scrollBar ? GetSystemMetrics(SM_CYHSCROLL) : 0);
-    if (code == kSized) {
-        MoveWindow(m_window, rect.right - kListWidth, rect.top, kListWidth, rect.bottom - rect.top, TRUE);
-        if (scrollBar)
-            MoveWindow(m_window, rect.right - width, rect.top, width, rect.bottom - rect.top, TRUE);
-    }
+    if (code == kSized && scrollBar)
+        MoveWindow(m_window, rect.right - width, rect.top, width, rect.bottom - rect.top, TRUE);
     if (Engine().flags & kFlagTileList)
         rect.right -= width;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "TileFixture.h"
 #include "com/Bstr.h"
@@ -14,7 +15,9 @@
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
 #include "win/WinGdiObjects.h"
+#include "win/WinInput.h"
 #include "win/WinMessage.h"
+#include "win/WinMetrics.h"
 #include "win/WinPaint.h"
 #include "win/WinShapes.h"
 #include "win/WinWindow.h"
@@ -186,6 +189,36 @@ TEST_F(TileList, ReloadFiltersByManufacturerAndSeries)
     EXPECT_EQ(Rows(), 0);
 }
 
+// Laid out at a height, the list is 100 pixels wide for its rows, and as wide again as its scroll
+// bar when that height shows one: whatever the height it was laid out at before (the form
+// restored after a maximize that showed every row).
+TEST_F(TileList, LayoutLeavesTheRowsTheirWidthBesideTheScrollBar)
+{
+    OpenForm();
+    for (int32_t id = 1; id <= 5; ++id)
+        AddTile(MakeRectangleTile(10, 10), blue, id);
+    Engine().tileList.Reload();
+    const int bar = GetSystemMetrics(SM_CYHSCROLL);
+    struct Step {
+        int height;
+        int width;  // of the list, and what it takes off the tile window
+    };
+    const std::vector<std::vector<Step>> runs = {
+        {{900, 100}, {300, 100 + bar}},  // every row shown, then restored
+        {{300, 100 + bar}, {900, 100}, {300, 100 + bar}},
+    };
+    for (const std::vector<Step>& run : runs) {
+        for (const Step& step : run) {
+            RECT area{0, 0, 400, step.height};
+            Engine().tileList.Layout(area, 5);
+            RECT box{};
+            GetWindowRect(list, &box);
+            EXPECT_EQ(box.right - box.left, step.width) << "at " << step.height;
+            EXPECT_EQ(area.right, 400 - step.width) << "at " << step.height;
+        }
+    }
+}
+
 // Reopened on a tiled element, the list shows the article laid there, not its first row.
 TEST_F(TileList, ReloadSelectsTheArticleLaidOnTheElement)
 {
@@ -265,6 +298,28 @@ TEST_F(TileList, DragFromTheListTilesTheAreaUnderTheDrop)
     ASSERT_FALSE(Events().empty());
     EXPECT_EQ(Events().back().code, 2000);
     win::SavePng(driver.Capture(form), test_support::OutputPath("tile-list-drag.png"));  // for a person to look at
+}
+
+// A click chooses a tile (and takes the mouse for a drag); the arrow keys go on from it, the
+// list scrolled only as far as the next row needs.
+TEST_F(TileList, ArrowKeysGoOnFromTheClickedTile)
+{
+    OpenForm();
+    for (int32_t id = 1; id <= 6; ++id)
+        AddTile(MakeRectangleTile(10, 10), blue, id);
+    Engine().tileList.Reload();
+    SendMessageA(list, LB_SETTOPINDEX, 2, 0);
+    driver.Click(list, POINT{50, 150});  // the fourth tile
+    ASSERT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 3);
+    struct Step {
+        int key;
+        int row;
+    };
+    for (const Step step : {Step{VK_DOWN, 4}, Step{VK_UP, 3}, Step{VK_UP, 2}, Step{VK_END, 5}, Step{VK_UP, 4}}) {
+        driver.PressKey(step.key);
+        EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), step.row) << "key " << step.key;
+        EXPECT_GE(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 2) << "key " << step.key << ": scrolled to the top";
+    }
 }
 
 TEST_F(TileList, RowsMenuAndProperties)

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -99,6 +100,8 @@ protected:
 
     void TearDown() override
     {
+        if (m_host > 0)
+            EndHost();
         if (m_manager > 0) {
             kill(m_manager, SIGTERM);
             waitpid(m_manager, nullptr, 0);
@@ -152,55 +155,160 @@ protected:
         return screen;
     }
 
+    // The host with the editor on a building (a file the host reads from the run folder), and the
+    // wall button of the editor's group in its tool bar pressed, as a person does: the host's
+    // plan window.
+    void StartHostAndPressWallButton(const std::string& building, std::string& plan)
+    {
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the editor comes back here when the host goes
+        m_host = Start("cd " + m_run.PosixPath() + " && exec env " + m_on + "HALVO_CONFIG_DIR=" + m_run.Posix("config") +
+                       " XDG_RUNTIME_DIR=" + m_run.Posix("runtime") + " HALVO_FAKEHOST_OUT=" + m_run.Posix("out") + " " +
+                       HALVO_HOST_PROGRAM + " --run " + building + " ./tegulon > " + m_run.Posix("out/output.txt") +
+                       " 2>&1");
+        ASSERT_GT(m_host, 0);
+        plan = WindowNamed("^Halvo$");
+        ASSERT_FALSE(plan.empty()) << "no host window; " << RunCommand("cat " + m_run.Posix("out/output.txt")).output;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const std::vector<int> at = Geometry(plan);
+        // The third picture of the host's tool bar (24-pixel buttons, 2 apart).
+        Click(at[0] + 2 + 2 * 26 + 12, at[1] + 14);
+    }
+
+    // The host on the living room, the wall button pressed and a wall clicked: the editor's window.
+    void OpenEditorOnAWall(std::string& editor)
+    {
+        std::string plan;
+        ASSERT_NO_FATAL_FAILURE(StartHostAndPressWallButton(std::string(SOURCE_DIR) + "/testdata/tegulon/salon.txt", plan));
+        const std::vector<int> at = Geometry(plan);
+        // The room's first wall, the lowest band of wall grey in the plan, a fifth along it (its
+        // window lies in its middle).
+        constexpr uint32_t kWallGrey = 0x5A5A5A;
+        int wallY = -1, wallLeft = -1, wallRight = -1;
+        for (int attempt = 0; attempt < 20 && wallY < 0; ++attempt) {  // the host paints its plan in its own time
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            const Screen screen = Screenshot(m_run.Posix("host.png"));
+            for (int y = at[1] + at[3] - 1; y > at[1] && wallY < 0; --y)
+                for (int x = at[0]; x < at[0] + at[2]; ++x)
+                    if (y < screen.height && x < screen.width && screen.At(x, y) == kWallGrey) {
+                        if (wallY < 0)
+                            wallY = y - 6;
+                        if (wallLeft < 0)
+                            wallLeft = x;
+                        wallRight = x;
+                    }
+        }
+        ASSERT_GE(wallY, 0) << "no wall on the screen";
+        Click(wallLeft + (wallRight - wallLeft) / 5, wallY);
+
+        editor = WindowNamed("^Miroir Dalles$");
+        if (editor.empty()) {
+            const std::string missed = test_support::OutputPath("tegulon-on-display-no-editor.png");
+            Screenshot(missed);
+            FAIL() << "the picked wall opened no editor; see " << missed << " and "
+                   << RunCommand("cat " + m_run.Posix("out/output.txt")).output;
+        }
+    }
+
+    // Ends the host's program; whether the editor went with it (else it is ended too).
+    bool EndHost()
+    {
+        std::ifstream children("/proc/" + std::to_string(m_host) + "/task/" + std::to_string(m_host) + "/children");
+        pid_t program = 0;
+        children >> program;
+        kill(m_host, SIGTERM);
+        waitpid(m_host, nullptr, 0);
+        m_host = -1;
+        const bool gone = program > 0 && Ended(program, 2);
+        if (program > 0 && !gone) {
+            kill(program, SIGKILL);
+            waitpid(program, nullptr, 0);
+        }
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+        return gone;
+    }
+
     x11test::VirtualDisplay m_display;
     std::string m_on;
     pid_t m_manager = -1;
+    pid_t m_host = -1;
     win::TemporaryFolder m_run;
 };
 
+// Maximized and restored by a double click on its title bar, the editor shows its whole tool bar
+// (the manufacturer and series lists and OK on it) as when it opened, and its tile list as wide as
+// its rows beside its scroll bar again.
+TEST_F(EditorOnADisplay, AMaximizedAndRestoredEditorKeepsItsToolBarAndTileList)
+{
+    if (m_manager <= 0)
+        GTEST_SKIP() << "openbox is not installed (scripts/setup installs it): nothing maximizes the editor";
+    std::string editor;
+    ASSERT_NO_FATAL_FAILURE(OpenEditorOnAWall(editor));
+    RunCommand(m_on + "xdotool windowactivate --sync " + editor + " key ctrl+l");  // the tile list
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::vector<int> opened = Geometry(editor);
+    // The menu bar and the tool bar, 48 rows at the top of the client area, as wide as the window
+    // opened; the tile list, 110 columns at its right edge above the status bar.
+    constexpr int kBars = 48, kList = 110, kStatus = 30;
+    auto pixels = [](const Screen& screen, int left, int top, int right, int bottom) {
+        std::vector<uint32_t> rows;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                rows.push_back(x < screen.width && y < screen.height ? screen.At(x, y) : 0xFFFFFFFFu);
+        return rows;
+    };
+    auto bars = [&](const Screen& screen, const std::vector<int>& at) {
+        return pixels(screen, at[0], at[1], at[0] + opened[2], at[1] + kBars);
+    };
+    auto list = [&](const Screen& screen, const std::vector<int>& at) {
+        return pixels(screen, at[0] + at[2] - kList, at[1] + kBars + 4, at[0] + at[2], at[1] + at[3] - kStatus);
+    };
+    const Screen fresh = Screenshot(test_support::OutputPath("tegulon-maximize-opened.png"));
+    // Double clicks on the title bar, above the client area's middle.
+    auto toggle = [&](const std::vector<int>& at) {
+        const int x = at[0] + at[2] / 2, y = at[1] - 10;
+        RunCommand(m_on + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                   " sleep 0.3 click --repeat 2 --delay 80 1");
+    };
+    // The editor's pictures until `shows` holds of one, at most 10 s; the last one.
+    auto waitFor = [&](const char* png, const std::function<bool(const Screen&, const std::vector<int>&)>& shows) {
+        Screen screen;
+        for (int attempt = 0; attempt < 25; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            screen = Screenshot(test_support::OutputPath(png));
+            if (shows(screen, Geometry(editor)))
+                break;
+        }
+        return screen;
+    };
+
+    toggle(opened);
+    const Screen maximized = waitFor("tegulon-maximize-maximized.png", [&](const Screen& screen, const std::vector<int>& at) {
+        return at[2] > opened[2] && bars(screen, at) == bars(fresh, opened);
+    });
+    const std::vector<int> large = Geometry(editor);
+    ASSERT_GT(large[2], opened[2]) << "the editor was not maximized";
+    EXPECT_TRUE(bars(maximized, large) == bars(fresh, opened))
+        << "the tool bar of the maximized editor is not drawn whole; see "
+        << test_support::OutputPath("tegulon-maximize-maximized.png");
+
+    toggle(large);
+    const Screen restored = waitFor("tegulon-maximize-restored.png", [&](const Screen& screen, const std::vector<int>& at) {
+        return at == opened && bars(screen, at) == bars(fresh, opened) && list(screen, at) == list(fresh, opened);
+    });
+    ASSERT_EQ(Geometry(editor), opened) << "the editor did not come back to its size";
+    EXPECT_TRUE(bars(restored, opened) == bars(fresh, opened))
+        << "the tool bar of the restored editor is not drawn whole; see "
+        << test_support::OutputPath("tegulon-maximize-restored.png");
+    EXPECT_TRUE(list(restored, opened) == list(fresh, opened))
+        << "the restored tile list is not as it was; see " << test_support::OutputPath("tegulon-maximize-restored.png")
+        << " and " << test_support::OutputPath("tegulon-maximize-opened.png");
+}
+
 TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
 {
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the editor comes back here when the host goes
-    const pid_t host = Start("cd " + m_run.PosixPath() + " && exec env " + m_on + "HALVO_CONFIG_DIR=" + m_run.Posix("config") +
-                             " XDG_RUNTIME_DIR=" + m_run.Posix("runtime") + " HALVO_FAKEHOST_OUT=" + m_run.Posix("out") +
-                             " " + HALVO_HOST_PROGRAM + " --run " + SOURCE_DIR +
-                             "/testdata/tegulon/salon.txt ./tegulon > " + m_run.Posix("out/output.txt") + " 2>&1");
-    ASSERT_GT(host, 0);
-    const std::string plan = WindowNamed("^Halvo$");
-    ASSERT_FALSE(plan.empty()) << "no host window; " << RunCommand("cat " + m_run.Posix("out/output.txt")).output;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::vector<int> at = Geometry(plan);
-
-    // The wall button: the third picture of the host's tool bar (24-pixel buttons, 2 apart).
-    Click(at[0] + 2 + 2 * 26 + 12, at[1] + 14);
-    // The room's first wall, the lowest band of wall grey in the plan, a fifth along it (its
-    // window lies in its middle).
-    constexpr uint32_t kWallGrey = 0x5A5A5A;
-    int wallY = -1, wallLeft = -1, wallRight = -1;
-    for (int attempt = 0; attempt < 20 && wallY < 0; ++attempt) {  // the host paints its plan in its own time
-        if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        const Screen screen = Screenshot(m_run.Posix("host.png"));
-        for (int y = at[1] + at[3] - 1; y > at[1] && wallY < 0; --y)
-            for (int x = at[0]; x < at[0] + at[2]; ++x)
-                if (y < screen.height && x < screen.width && screen.At(x, y) == kWallGrey) {
-                    if (wallY < 0)
-                        wallY = y - 6;
-                    if (wallLeft < 0)
-                        wallLeft = x;
-                    wallRight = x;
-                }
-    }
-    ASSERT_GE(wallY, 0) << "no wall on the screen";
-    Click(wallLeft + (wallRight - wallLeft) / 5, wallY);
-
-    const std::string editor = WindowNamed("^Miroir Dalles$");
-    if (editor.empty()) {
-        const std::string missed = test_support::OutputPath("tegulon-on-display-no-editor.png");
-        Screenshot(missed);
-        FAIL() << "the picked wall opened no editor; see " << missed << " and "
-               << RunCommand("cat " + m_run.Posix("out/output.txt")).output;
-    }
+    std::string editor;
+    ASSERT_NO_FATAL_FAILURE(OpenEditorOnAWall(editor));
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const std::vector<int> frame = Geometry(editor);
     const std::string shot = test_support::OutputPath("tegulon-on-display.png");
@@ -337,19 +445,7 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
         RunCommand(m_on + "xdotool key Return sleep 0.3 key Escape");
 
     // The host's program ends: the editor goes with it.
-    std::ifstream children("/proc/" + std::to_string(host) + "/task/" + std::to_string(host) + "/children");
-    pid_t program = 0;
-    children >> program;
-    ASSERT_GT(program, 0);
-    kill(host, SIGTERM);
-    waitpid(host, nullptr, 0);
-    const bool gone = Ended(program, 2);
-    if (!gone) {
-        kill(program, SIGKILL);
-        waitpid(program, nullptr, 0);
-    }
-    prctl(PR_SET_CHILD_SUBREAPER, 0);
-    EXPECT_TRUE(gone) << "the editor outlived its host";
+    EXPECT_TRUE(EndHost()) << "the editor outlived its host";
 }
 
 // A wall of ten thousand kilometres picked by hand: the editor's refusal stands centred over the
@@ -357,16 +453,9 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
 TEST_F(EditorOnADisplay, TheRefusalOfAPickedWallStandsOverTheHost)
 {
     std::ofstream(m_run.Posix("mur.txt")) << "building Maison\nstorey 1 height 2.5\nwalls\nwall 16 0 0 10000000 0\n";
-    const pid_t host = Start("cd " + m_run.PosixPath() + " && exec env " + m_on + "HALVO_CONFIG_DIR=" + m_run.Posix("config") +
-                             " XDG_RUNTIME_DIR=" + m_run.Posix("runtime") + " HALVO_FAKEHOST_OUT=" + m_run.Posix("out") +
-                             " " + HALVO_HOST_PROGRAM + " --run mur.txt ./tegulon > " + m_run.Posix("out/output.txt") +
-                             " 2>&1");
-    ASSERT_GT(host, 0);
-    const std::string plan = WindowNamed("^Halvo$");
-    ASSERT_FALSE(plan.empty()) << "no host window; " << RunCommand("cat " + m_run.Posix("out/output.txt")).output;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string plan;
+    ASSERT_NO_FATAL_FAILURE(StartHostAndPressWallButton("mur.txt", plan));
     const std::vector<int> at = Geometry(plan);
-    Click(at[0] + 2 + 2 * 26 + 12, at[1] + 14);  // the wall button, as above
     // The wall, a thin dark line across the plan below the tool bar; clicked near its left end.
     int wallX = -1, wallY = -1;
     for (int attempt = 0; attempt < 20 && wallY < 0; ++attempt) {
@@ -390,8 +479,7 @@ TEST_F(EditorOnADisplay, TheRefusalOfAPickedWallStandsOverTheHost)
     EXPECT_NEAR(over[0] + over[2] / 2, under[0] + under[2] / 2, 3) << "see " << shot;
     EXPECT_NEAR(over[1] + over[3] / 2, under[1] + under[3] / 2, 3) << "see " << shot;
     RunCommand(m_on + "xdotool key Return");
-    kill(host, SIGTERM);
-    waitpid(host, nullptr, 0);
+    EndHost();
 }
 
 }  // namespace

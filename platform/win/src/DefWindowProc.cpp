@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "WindowManager.h"
+#include "win/WinControlStyles.h"
 #include "win/WinInput.h"
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
@@ -244,6 +245,10 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         case SC_RESTORE: ShowWindow(handle, SW_RESTORE); return 0;
         default: return 0;
         }
+    // A list box that wants the keyboard asks its owner first: an owner that leaves the key to
+    // the list answers -1, as 0 would move the list to its first item.
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return -1;
     case WM_CANCELMODE:
         if (Manager().capture == handle)
             ReleaseCapture();

@@ -254,8 +254,10 @@ BOOL PositionWindow(HWND handle, HWND insertAfter, int x, int y, int cx, int cy,
         (sized || (flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) || (moved && w->parent))) {
         InvalidateFrame(*w);
         // Shown, brought into view or moved, the window's pixels are new, its children's too even
-        // where it clips them: they were never painted while hidden.
-        if ((flags & SWP_SHOWWINDOW) || !visibleBefore || (moved && w->parent))
+        // where it clips them: they were never painted while hidden. Sized, it is erased whole,
+        // and one that does not clip its children erases over theirs too, down to the controls on
+        // a bar that clips its own (a frame maximized under its tool bar).
+        if ((flags & SWP_SHOWWINDOW) || !visibleBefore || (moved && w->parent) || sized)
             InvalidateClientTree(*w);
         else
             InvalidateClient(*w, nullptr, true, true);

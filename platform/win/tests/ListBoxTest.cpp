@@ -348,6 +348,73 @@ TEST(ListBoxItems, AnOwnerDrawnListScrolledToItsEndEndsAtItsLastItem)
     }
 }
 
+// The list's own procedure as a drag source does it: a press on a list with a selected row takes
+// the mouse before the list handles the press.
+WNDPROC g_listProcedure = nullptr;
+LRESULT CapturingOnPress(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONDOWN && SendMessageA(list, LB_GETCARETINDEX, 0, 0) >= 0)
+        SetCapture(list);
+    return CallWindowProcA(g_listProcedure, list, message, wParam, lParam);
+}
+
+// The keys move from the row a click chose, in owner-drawn lists that want the keyboard and whose
+// owner leaves the keys to the list (as every window procedure that lets DefWindowProc answer).
+TEST(ListBoxItems, KeysMoveFromTheRowAClickChose)
+{
+    win::testing::Driver driver;
+    Measuring owner;
+    SetWindowPos(owner.parent, nullptr, 0, 0, 300, 400, SWP_NOMOVE | SWP_NOZORDER);
+    constexpr int kItems = 8, kFixedHeight = 30;
+    const std::vector<int> variable{20, 35, 25, 40, 30, 20, 35, 25};
+    struct Case {
+        const char* what;
+        DWORD style;
+        int clicked;  // scrolled to the end first when it is the last row
+        int key;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Down", 0, 3, VK_DOWN, 4},   {"Up", 0, 3, VK_UP, 2},       {"Home", 0, 3, VK_HOME, 0},
+        {"End", 0, 3, VK_END, 7},     {"Up from the last", 0, 7, VK_UP, 6},
+        {"Down, extended", LBS_EXTENDEDSEL, 3, VK_DOWN, 4},
+        {"Up, extended", LBS_EXTENDEDSEL, 3, VK_UP, 2},
+        {"Home, extended", LBS_EXTENDEDSEL, 3, VK_HOME, 0},
+        {"End, extended", LBS_EXTENDEDSEL, 3, VK_END, 7},
+        {"Up from the last, extended", LBS_EXTENDEDSEL, 7, VK_UP, 6},
+    };
+    for (const bool fixed : {true, false}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (fixed ? ", one height" : ", several heights");
+            HWND list = owner.List(c.style | WS_VSCROLL | LBS_WANTKEYBOARDINPUT | LBS_NOTIFY |
+                                       (fixed ? LBS_OWNERDRAWFIXED : LBS_OWNERDRAWVARIABLE),
+                                   120);
+            if (fixed)
+                SendMessageA(list, LB_SETITEMHEIGHT, 0, kFixedHeight);
+            for (int i = 0; i < kItems; ++i)
+                SendMessageA(list, LB_ADDSTRING, 0, fixed ? i : variable[static_cast<size_t>(i)]);
+            if (!(c.style & LBS_EXTENDEDSEL))
+                SendMessageA(list, LB_SETCURSEL, 0, 0);
+            g_listProcedure = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CapturingOnPress)));
+            if (c.clicked == kItems - 1)
+                SendMessageA(list, LB_SETTOPINDEX, kItems - 1, 0);
+            RECT row{};
+            SendMessageA(list, LB_GETITEMRECT, c.clicked, reinterpret_cast<LPARAM>(&row));
+            driver.Click(list, POINT{10, row.top + 3});
+            ASSERT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), c.clicked) << what << ": the click";
+            const int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+            driver.PressKey(c.key);
+            EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), c.expected) << what;
+            for (int i = 0; i < kItems; ++i)
+                EXPECT_EQ(SendMessageA(list, LB_GETSEL, i, 0), i == c.expected ? 1 : 0) << what << ": row " << i;
+            if (c.key == VK_DOWN || c.key == VK_UP)
+                EXPECT_NEAR(SendMessageA(list, LB_GETTOPINDEX, 0, 0), top, 1) << what << ": the list jumped";
+            DestroyWindow(list);
+        }
+    }
+}
+
 // A folder of files with each attribute the listings filter on, reachable as drive D: too.
 class DirectoryListing : public ::testing::Test {
 protected:

@@ -390,6 +390,83 @@ TEST(WindowRepaint, AToolBarDrawnAgainKeepsTheControlsOnIt)
     EXPECT_TRUE(PixelsOf(driver.Capture(bar), controls) == shown) << "the controls on the bar were drawn over";
 }
 
+TEST(WindowRepaint, AResizedWindowDrawsTheControlsOnItsBarAgain)
+{
+    // A frame that erases all its client area (it does not clip its children) lays its tool bar
+    // out again as it is sized; the list and the button on the bar, which the bar clips, show as
+    // on a frame made at that size, however it was sized.
+    constexpr COLORREF kWorkspace = RGB(128, 128, 128);
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> size;
+    };
+    const Case cases[] = {
+        {"sized", [](HWND frame) { SetWindowPos(frame, nullptr, 0, 0, 560, 300, SWP_NOMOVE | SWP_NOZORDER); }},
+        {"moved and sized", [](HWND frame) { SetWindowPos(frame, nullptr, 30, 20, 560, 300, SWP_NOZORDER); }},
+        {"maximized", [](HWND frame) { ShowWindow(frame, SW_MAXIMIZE); }},
+        {"maximized and restored", [](HWND frame) {
+             ShowWindow(frame, SW_MAXIMIZE);
+             ShowWindow(frame, SW_RESTORE);
+         }},
+    };
+    InitCommonControls();
+    testwindows::Log log;
+    testwindows::CurrentLog() = &log;
+    log.handler = [&](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+        if (log.names[window] != "frame")
+            return std::nullopt;
+        if (message == WM_ERASEBKGND) {
+            RECT client{};
+            GetClientRect(window, &client);
+            HBRUSH brush = CreateSolidBrush(kWorkspace);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+            DeleteObject(brush);
+            return 1;
+        }
+        if (message == WM_SIZE)
+            if (HWND bar = FindWindowExA(window, nullptr, TOOLBARCLASSNAMEA, nullptr))
+                MoveWindow(bar, 0, 0, LOWORD(lParam), 30, TRUE);
+        return std::nullopt;
+    };
+    auto make = [](int x, int y, int width, int height) {
+        HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, width, height);
+        HWND bar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | TBSTYLE_FLAT, 0, 0,
+                                   width, 30, frame, nullptr, nullptr, nullptr);
+        HWND list = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 60, 3, 130, 100, bar,
+                                    nullptr, nullptr, nullptr);
+        SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("<All makers>"));
+        SendMessageA(list, CB_SETCURSEL, 0, 0);
+        CreateWindowExA(0, "Button", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 200, 2, 40, 24, bar, nullptr, nullptr,
+                        nullptr);
+        return frame;
+    };
+    // The controls, from the frame's picture: what is on the screen.
+    auto controls = [](win::testing::Driver& driver, HWND frame) {
+        RECT outer{};
+        GetWindowRect(frame, &outer);
+        POINT bar{0, 0};
+        ClientToScreen(frame, &bar);
+        const int left = bar.x - outer.left, top = bar.y - outer.top;
+        return PixelsOf(driver.Capture(frame), RECT{left + 60, top + 2, left + 240, top + 26});
+    };
+    for (const Case& c : cases) {
+        win::testing::Driver driver;
+        HWND frame = make(0, 0, 400, 200);
+        driver.RunUntilIdle();
+        c.size(frame);
+        driver.RunUntilIdle();
+        RECT sized{};
+        GetWindowRect(frame, &sized);
+        const std::vector<uint32_t> shown = controls(driver, frame);
+        DestroyWindow(frame);
+        HWND fresh = make(sized.left, sized.top, sized.right - sized.left, sized.bottom - sized.top);
+        driver.RunUntilIdle();
+        EXPECT_TRUE(shown == controls(driver, fresh)) << c.what << ": the controls on the bar are not drawn";
+        DestroyWindow(fresh);
+    }
+    testwindows::CurrentLog() = nullptr;
+}
+
 TEST(WindowFrames, CaptionsShowTheirTextInTheCaptionColour)
 {
     win::testing::Driver driver;

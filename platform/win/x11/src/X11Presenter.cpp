@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "DesktopRole.h"
+#include "HeldKeys.h"
 #include "KeymapWatcher.h"
 #include "WindowManager.h"
 #include "XKeyMap.h"
@@ -68,15 +68,9 @@ constexpr std::chrono::microseconds kLookInterval{1000};
 
 using XWindow = ::Window;
 
-// The pointer's buttons in the state of an event.
-constexpr unsigned kButtonMasks = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-// Keys that wait for a click made before them look at the pointer's buttons this often: once the
-// button is up without its press having come, the press went to another program (or to the window
-// manager's title bar). A busy window manager (re-reading a keyboard map that changes at each typed
-// character, on a loaded machine) holds a click back for a second or more, the button down all
-// that time. A button held down elsewhere longer than the last figure lets the keys go all the same.
-constexpr std::chrono::milliseconds kHeldKeysLook{200};
-constexpr std::chrono::milliseconds kClickAwaited{10000};
+// The held keys know the pointer's buttons by the masks of an event's state.
+static_assert(x11::HeldKeys<detail::InputEvent>::kButtonMasks ==
+              (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask));
 
 // X's STRING text is Latin-1: each byte is the character of that code.
 std::string Latin1ToUtf8(std::string_view latin1)
@@ -130,7 +124,9 @@ struct Shown {
     unsigned long functions = 0, decorations = 0;  // the _MOTIF_WM_HINTS last given
     bool sizeHinted = false;
     RECT sizeLimits{};  // the WM_NORMAL_HINTS last given: least width and height, then largest
-    bool minimizedByManager = false;  // as the window manager last said
+    // Shown again by the program since the window manager last minimized it: asked once, as a
+    // manager may keep it minimized however often it is asked (with its minimized owner).
+    bool broughtBack = false;
     RECT placedByManager{};  // where the window manager last put the part shown
     bool seen = false;
     // The program gave it the keyboard before the display showed it: it takes the keyboard once
@@ -144,14 +140,6 @@ struct Shown {
     int width() const { return area.right - area.left; }
     int height() const { return area.bottom - area.top; }
     uint32_t* pixels() const { return reinterpret_cast<uint32_t*>(image->data); }
-};
-
-// What a key typed while a click made before it is still on its way turned into, kept until the
-// click has come.
-struct HeldKey {
-    unsigned buttons = 0;  // the pointer's buttons down as the key was made
-    std::chrono::steady_clock::time_point since;
-    std::vector<detail::InputEvent> input;
 };
 
 struct Drag {
@@ -182,15 +170,7 @@ struct PresenterState : detail::DisplayLink {
     std::map<XWindow, XIC> inputContexts;
     x11::KeymapWatcher keymapWatcher;
     std::map<unsigned, int> pressedKeys;  // keycode: the virtual key its press gave
-    // A window manager that takes clicks on the program's windows first (to raise and activate
-    // them) holds the pointer until it passes the click on, while keys go on to the program: a key
-    // typed after a click can come before it. A key carries the buttons that were down when it was
-    // made; one that names a button whose press the program has not read yet waits for it, with
-    // every key after it.
-    unsigned buttonsSeen = 0;  // down as of the last pointer event read
-    std::deque<HeldKey> heldKeys;
-    std::vector<detail::InputEvent>* holding = nullptr;  // where the key being read goes, when held
-    std::chrono::steady_clock::time_point heldKeysLooked;  // when the buttons were last looked at for them
+    x11::HeldKeys<detail::InputEvent> heldKeys{detail::PushInput};  // typed after a click that has not come yet
     std::vector<std::unique_ptr<Shown>> shown;
     std::vector<XWindow> stacking;  // top first, as last restacked
     HCURSOR cursorShape = nullptr;
@@ -302,9 +282,7 @@ struct PresenterState : detail::DisplayLink {
         wgl::UseDisplay(nullptr);
         keymapWatcher.Stop();
         pressedKeys.clear();
-        heldKeys.clear();
-        holding = nullptr;
-        buttonsSeen = 0;
+        heldKeys.Clear();
         if (!lost) {
             while (!shown.empty())
                 Destroy(*shown.back()), shown.pop_back();
@@ -964,10 +942,9 @@ struct PresenterState : detail::DisplayLink {
         if (milliseconds == 0 && now - lastRead < kLookInterval && XEventsQueued(display, QueuedAlready) == 0)
             return;
         lastRead = now;
-        if (!heldKeys.empty()) {
+        if (const auto look = heldKeys.UntilLook(now)) {
             // Held keys look at the pointer's buttons again in a moment.
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(heldKeysLooked + kHeldKeysLook - now);
-            const int64_t due = std::max<int64_t>(left.count() + 1, 0);
+            const int64_t due = look->count();
             milliseconds = milliseconds < 0 ? due : std::min(milliseconds, due);
         }
         if (XPending(display) == 0 && milliseconds != 0) {
@@ -1065,13 +1042,7 @@ struct PresenterState : detail::DisplayLink {
     }
 
     // Input of a key: to the program, or kept with the key while it waits for its click.
-    void Deliver(const detail::InputEvent& e)
-    {
-        if (holding)
-            holding->push_back(e);
-        else
-            detail::PushInput(e);
-    }
+    void Deliver(const detail::InputEvent& e) { heldKeys.Deliver(e); }
 
     // The characters a key typed, at the key's time (`timed`, `time`).
     void PushText(const std::string& utf8, const detail::InputEvent& key)
@@ -1088,72 +1059,25 @@ struct PresenterState : detail::DisplayLink {
         }
     }
 
-    // A key event: it waits while a button it was made with has not been seen pressed, and so do
-    // the keys after it. A key made with no button the program has not seen lets every held key go:
-    // the display passes events on in order, so a click meant for the program and made before it
-    // has been read by now, and the one awaited went to another program.
+    // A key event: to the program, or held until the click made before it has come.
     void TakeKey(XKeyEvent& key)
     {
-        const unsigned buttons = key.state & kButtonMasks;
-        if ((buttons & ~buttonsSeen) == 0) {
-            ReleaseHeldKeys(true);
-            buttonsSeen = buttons;  // a release read by another program (the manager, moving a window)
-            HandleKey(key);
-            return;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (heldKeys.empty())
-            heldKeysLooked = now;
-        heldKeys.push_back(HeldKey{buttons, now, {}});
-        holding = &heldKeys.back().input;
-        HandleKey(key);
-        holding = nullptr;
+        heldKeys.TakeKey(key.state, std::chrono::steady_clock::now(), [&] { HandleKey(key); });
     }
 
     // The pointer's buttons as a pointer event of the program leaves them.
     void SawButtons(unsigned state, int pressed = 0, int released = 0)
     {
-        buttonsSeen = state & kButtonMasks;
-        if (pressed >= Button1 && pressed <= Button5)
-            buttonsSeen |= Button1Mask << (pressed - Button1);
-        if (released >= Button1 && released <= Button5)
-            buttonsSeen &= ~(Button1Mask << (released - Button1));
-        ReleaseHeldKeys(false);
-    }
-
-    // Passes on the held keys whose buttons have been seen, and those that waited too long (their
-    // buttons taken as down from then on, pressed in another program); all of them when `all`.
-    // With `up`, also those whose buttons not seen pressed are up now.
-    void ReleaseHeldKeys(bool all, unsigned up = 0)
-    {
-        const auto now = std::chrono::steady_clock::now();
-        while (!heldKeys.empty()) {
-            HeldKey& front = heldKeys.front();
-            const unsigned awaited = front.buttons & ~buttonsSeen;
-            const bool late = now - front.since >= kClickAwaited;
-            if (!all && !late && (awaited & ~up) != 0)
-                return;
-            if (late)
-                buttonsSeen |= front.buttons;
-            for (const detail::InputEvent& e : front.input)
-                detail::PushInput(e);
-            heldKeys.pop_front();
-        }
+        heldKeys.SawButtons(state, pressed, released, std::chrono::steady_clock::now());
     }
 
     // While keys wait, the pointer's buttons as they are now, every little while. A press the
     // display passed on to the program before it answered is read first (it comes ahead of the
-    // answer); a button up whose press never came lets its keys go.
+    // answer).
     void LookAtHeldKeys()
     {
-        if (heldKeys.empty() || !Usable())
+        if (!Usable() || !heldKeys.LookDue(std::chrono::steady_clock::now()))
             return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - heldKeysLooked < kHeldKeysLook) {
-            ReleaseHeldKeys(false);
-            return;
-        }
-        heldKeysLooked = now;
         XWindow rootAgain = 0, child = 0;
         int rx = 0, ry = 0, wx = 0, wy = 0;
         unsigned mask = 0;
@@ -1163,7 +1087,7 @@ struct PresenterState : detail::DisplayLink {
             XNextEvent(display, &event);
             Handle(event);
         }
-        ReleaseHeldKeys(false, ~mask & kButtonMasks);
+        heldKeys.ButtonsDownNow(mask, std::chrono::steady_clock::now());
     }
 
     // A key's symbol in the keyboard's current group (the layout chosen among several); a key
@@ -1463,7 +1387,8 @@ struct PresenterState : detail::DisplayLink {
 
     // Whether a person could have minimized the window on Windows: it has a minimize box and is not
     // disabled under a modal dialog; an owned window also goes with an owner that could be, as
-    // Windows hides owned windows with their owner.
+    // Windows hides owned windows with their owner. The owners' states are the manager's now: it
+    // reports a window and its owner one after the other, in either order.
     bool MayStayMinimized(const detail::Window& w)
     {
         auto minimizable = [](const detail::Window& v) { return (v.style & WS_MINIMIZEBOX) && !(v.style & WS_DISABLED); };
@@ -1471,7 +1396,8 @@ struct PresenterState : detail::DisplayLink {
             return true;
         for (auto owner = detail::Find(w.owner); owner; owner = detail::Find(owner->owner)) {
             const Shown* o = FindShown(owner->handle);
-            if (o && o->minimizedByManager && minimizable(*owner))
+            bool maximized = false;
+            if (o && minimizable(*owner) && MinimizedByManager(*o, maximized))
                 return true;
         }
         return false;
@@ -1487,9 +1413,12 @@ struct PresenterState : detail::DisplayLink {
         if (!w)
             return;
         bool maximized = false;
-        s.minimizedByManager = MinimizedByManager(s, maximized);
-        if (s.minimizedByManager && !MayStayMinimized(*w))
+        if (!MinimizedByManager(s, maximized)) {
+            s.broughtBack = false;
+        } else if (!s.broughtBack && !MayStayMinimized(*w)) {
             XMapWindow(display, s.x);  // from iconic to normal
+            s.broughtBack = true;
+        }
         if (maximized && !(w->style & WS_MAXIMIZEBOX)) {
             constexpr long kRemove = 0, kFromApplication = 1;
             AskManager(s.x, atoms.netWmState,

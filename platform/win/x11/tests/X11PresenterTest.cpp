@@ -17,8 +17,11 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -58,6 +61,7 @@
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -365,6 +369,15 @@ protected:
         });
     }
 
+    // Whether the window is on the screen: mapped, not minimized.
+    bool Viewable(HWND window)
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(static_cast<Display*>(m_presenter.Connection()), m_presenter.XWindowOf(window),
+                                    &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
     POINT OnScreen(HWND window, POINT client)
     {
         ClientToScreen(window, &client);
@@ -500,11 +513,6 @@ TEST_P(Presenter, OnlyWhatWindowsWouldMinimizeOrMaximizeStaysSo)
     if (GetParam() == x11test::Desktop::Bare)
         GTEST_SKIP() << "without a window manager nothing minimizes or maximizes a window";
     auto* display = static_cast<Display*>(m_presenter.Connection());
-    auto viewable = [&](HWND window) {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(display, m_presenter.XWindowOf(window), &attributes) &&
-               attributes.map_state == IsViewable;
-    };
     auto askManager = [&](HWND window, long add, const char* state) {
         XEvent e{};
         e.xclient.type = ClientMessage;
@@ -541,7 +549,7 @@ TEST_P(Presenter, OnlyWhatWindowsWouldMinimizeOrMaximizeStaysSo)
         if (c.modal)
             EnableWindow(frame, FALSE);
         SetActiveWindow(dialog);
-        ASSERT_TRUE(Pump([&] { return viewable(frame) && viewable(dialog); }));
+        ASSERT_TRUE(Pump([&] { return Viewable(frame) && Viewable(dialog); }));
         Pump([] { return false; }, 300);  // the manager takes them in
         RECT before{};
         GetWindowRect(dialog, &before);
@@ -551,8 +559,8 @@ TEST_P(Presenter, OnlyWhatWindowsWouldMinimizeOrMaximizeStaysSo)
         else
             askManager(asked, 1, c.request);
         Pump([] { return false; }, 1000);
-        EXPECT_EQ(viewable(frame), !c.staysMinimized) << "the owner";
-        EXPECT_EQ(viewable(dialog), !c.staysMinimized) << "the dialog";
+        EXPECT_EQ(Viewable(frame), !c.staysMinimized) << "the owner";
+        EXPECT_EQ(Viewable(dialog), !c.staysMinimized) << "the dialog";
         RECT after{};
         GetWindowRect(dialog, &after);
         EXPECT_EQ(after.right - after.left, before.right - before.left) << "the dialog's width";
@@ -573,6 +581,184 @@ TEST_P(Presenter, OnlyWhatWindowsWouldMinimizeOrMaximizeStaysSo)
         DestroyWindow(dialog);
         DestroyWindow(frame);
         ASSERT_TRUE(Pump([] { return true; }));
+    }
+}
+
+// A window manager the test plays on the bare server: it maps and places what the program asks,
+// minimizes windows when told, and counts the program's asks to show a minimized window again
+// (a map of it). Such an ask shows the window and the windows it owns, as managers restore a
+// window with its dialogs; unless the window's owner is minimized and the manager keeps owned
+// windows with their owner, or the manager keeps every minimized window so.
+class PlayedManager {
+public:
+    enum class Keeps { WithTheOwner, Everything };
+
+    explicit PlayedManager(const std::string& name) : m_display(XOpenDisplay(name.c_str()))
+    {
+        if (!m_display)
+            return;
+        m_root = DefaultRootWindow(m_display);
+        XSelectInput(m_display, m_root, SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(m_display, False);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, m_root, &attributes);
+        m_managing = (attributes.your_event_mask & SubstructureRedirectMask) != 0;  // no other manager there
+        m_wmState = XInternAtom(m_display, "WM_STATE", False);
+        m_netWmState = XInternAtom(m_display, "_NET_WM_STATE", False);
+        m_hidden = XInternAtom(m_display, "_NET_WM_STATE_HIDDEN", False);
+    }
+    ~PlayedManager()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    PlayedManager(const PlayedManager&) = delete;
+    PlayedManager& operator=(const PlayedManager&) = delete;
+
+    bool Managing() const { return m_managing; }
+    void Owns(::Window owner, ::Window owned) { m_owner[owned] = owner; }
+    void Keep(Keeps keeps) { m_keeps = keeps; }
+    int Asked(::Window window) const { return m_asked.count(window) ? m_asked.at(window) : 0; }
+
+    // Minimized as a person's click on the minimize button does, the manager telling each window
+    // in turn, in the order given.
+    void Minimize(std::initializer_list<::Window> windows)
+    {
+        for (::Window w : windows)
+            SetMinimized(w, true);
+        XSync(m_display, False);
+    }
+
+    // Answers what the program asked since.
+    void Serve()
+    {
+        while (XPending(m_display) > 0) {
+            XEvent e;
+            XNextEvent(m_display, &e);
+            if (e.type == ConfigureRequest) {
+                const XConfigureRequestEvent& r = e.xconfigurerequest;
+                XWindowChanges changes{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+                XConfigureWindow(m_display, r.window, static_cast<unsigned>(r.value_mask), &changes);
+            } else if (e.type == MapRequest) {
+                const ::Window w = e.xmaprequest.window;
+                if (!m_minimized.count(w)) {
+                    SetMinimized(w, false);
+                    continue;
+                }
+                ++m_asked[w];
+                const auto owner = m_owner.find(w);
+                if (m_keeps == Keeps::Everything || (owner != m_owner.end() && m_minimized.count(owner->second))) {
+                    SetMinimized(w, true);  // told again: it stays so
+                    continue;
+                }
+                SetMinimized(w, false);
+                for (const auto& [owned, itsOwner] : m_owner)
+                    if (itsOwner == w && m_minimized.count(owned))
+                        SetMinimized(owned, false);
+            }
+        }
+        XSync(m_display, False);
+    }
+
+private:
+    void SetMinimized(::Window w, bool minimized)
+    {
+        if (minimized) {
+            XUnmapWindow(m_display, w);
+            m_minimized.insert(w);
+        } else {
+            XMapWindow(m_display, w);
+            m_minimized.erase(w);
+        }
+        const long wmState[2] = {minimized ? IconicState : NormalState, 0};
+        XChangeProperty(m_display, w, m_wmState, m_wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(wmState), 2);
+        XChangeProperty(m_display, w, m_netWmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&m_hidden), minimized ? 1 : 0);
+    }
+
+    Display* m_display;
+    ::Window m_root = 0;
+    bool m_managing = false;
+    Atom m_wmState = 0, m_netWmState = 0, m_hidden = 0;
+    Keeps m_keeps = Keeps::WithTheOwner;
+    std::map<::Window, ::Window> m_owner;  // owned: owner
+    std::set<::Window> m_minimized;
+    std::map<::Window, int> m_asked;
+};
+
+// A window and its dialog minimized together, the manager reporting them in either order: what
+// may stay minimized stays so whatever the order, what may not is asked back once, and a manager
+// that keeps the windows minimized is not asked again and again.
+TEST_P(Presenter, AMinimizedWindowIsJudgedByTheStatesTheManagerReportsNow)
+{
+    if (GetParam() == x11test::Desktop::Openbox)
+        GTEST_SKIP() << "the test plays the window manager itself";
+    struct Case {
+        const char* what;
+        bool modal;  // the owner disabled under its dialog: neither may stay minimized
+        bool dialogFirst;  // the manager reports the dialog's state first
+        PlayedManager::Keeps keeps;
+        int askedOwner, askedDialog;  // asks to show them again
+        bool shown;  // both at the end
+    };
+    using Keeps = PlayedManager::Keeps;
+    const Case cases[] = {
+        {"an owner free to be minimized, the dialog's state first", false, true, Keeps::WithTheOwner, 0, 0, false},
+        {"an owner free to be minimized, its own state first", false, false, Keeps::WithTheOwner, 0, 0, false},
+        // The dialog asked first stays with its minimized owner, then comes back with it.
+        {"under a modal dialog, the dialog's state first", true, true, Keeps::WithTheOwner, 1, 1, true},
+        // The owner asked first comes back with its dialog, which is no longer minimized when
+        // its own ask comes.
+        {"under a modal dialog, the owner's state first", true, false, Keeps::WithTheOwner, 1, 0, true},
+        {"a manager that keeps them minimized", true, true, Keeps::Everything, 1, 1, false},
+        {"a manager that keeps them minimized, the owner's state first", true, false, Keeps::Everything, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayedManager manager(s_display->Name());
+        ASSERT_TRUE(manager.Managing()) << "another window manager runs on the bare server";
+        manager.Keep(c.keeps);
+        auto pump = [&](const std::function<bool()>& done, int milliseconds) {
+            return Pump(
+                [&] {
+                    manager.Serve();
+                    return done();
+                },
+                milliseconds);
+        };
+        HWND frame = MakeFrame(100, 100, 300, 200);
+        HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, "PresenterTestWindow", "Dialog",
+                                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 520, 140, 260, 160, frame, nullptr,
+                                      nullptr, nullptr);
+        if (c.modal)
+            EnableWindow(frame, FALSE);
+        SetActiveWindow(dialog);
+        ASSERT_TRUE(pump([&] { return Viewable(frame) && Viewable(dialog); }, 5000));
+        // What the manager said of them as they came is read before they are minimized: the
+        // states it reports next come in the order the case gives.
+        XSync(static_cast<Display*>(m_presenter.Connection()), False);
+        pump([] { return false; }, 300);
+        const ::Window frameX = m_presenter.XWindowOf(frame), dialogX = m_presenter.XWindowOf(dialog);
+        manager.Owns(frameX, dialogX);
+        if (c.dialogFirst)
+            manager.Minimize({dialogX, frameX});
+        else
+            manager.Minimize({frameX, dialogX});
+        pump(
+            [&] {
+                return Viewable(frame) == c.shown && Viewable(dialog) == c.shown &&
+                       manager.Asked(frameX) >= c.askedOwner && manager.Asked(dialogX) >= c.askedDialog;
+            },
+            5000);
+        pump([] { return false; }, 500);  // nor asked again after
+        EXPECT_EQ(manager.Asked(frameX), c.askedOwner) << "the owner";
+        EXPECT_EQ(manager.Asked(dialogX), c.askedDialog) << "the dialog";
+        EXPECT_EQ(Viewable(frame), c.shown) << "the owner";
+        EXPECT_EQ(Viewable(dialog), c.shown) << "the dialog";
+        DestroyWindow(dialog);
+        DestroyWindow(frame);
+        ASSERT_TRUE(pump([] { return true; }, 5000));
     }
 }
 
