@@ -583,6 +583,34 @@ TEST(StaticControl, LabelsLetClicksThroughUnlessTheyNotify)
     EXPECT_EQ(SendMessageA(dialog[3], WM_GETDLGCODE, 0, 0), DLGC_STATIC);
 }
 
+TEST(GroupBox, ACaptionShortenedAtRunTimeLeavesNoTraceOfTheLongerOne)
+{
+    // Over the parent's own painting, so that what the old caption covered must be painted again.
+    Heard heard;
+    win::testing::Driver driver;
+    auto make = [](const char* caption) {
+        DialogTemplateBuilder b(false, DS_SETFONT | WS_POPUP | WS_VISIBLE, 0, 10, 10, 200, 60, "");
+        b.Font(8, "MS Sans Serif");
+        b.Item(0x80, "", caption, 1, kChild | BS_GROUPBOX, 7, 7, 180, 40)
+            .Item(0x82, "", "Prix", 2, kChild | SS_LEFT, 14, 22, 60, 8);
+        return b;
+    };
+    Dialog changed(make("Description de la table de prix (tarif de r\xC3\xA9" "f\xC3\xA9rence 2004)"), heard);
+    driver.Capture(changed.Window());
+    SetWindowTextA(changed[1], "Description");
+    const win::Surface after = driver.Capture(changed.Window());
+    Dialog fresh(make("Description"), heard);
+    const win::Surface expected = driver.Capture(fresh.Window());
+    ASSERT_EQ(after.Width(), expected.Width());
+    ASSERT_EQ(after.Height(), expected.Height());
+    int differing = 0;
+    for (int y = 0; y < after.Height(); ++y)
+        for (int x = 0; x < after.Width(); ++x)
+            differing += after.Row(y)[x] != expected.Row(y)[x];
+    EXPECT_EQ(differing, 0) << "pixels unlike a box made with the short caption";
+    EXPECT_TRUE(win::SavePng(after, test_support::OutputPath("group-box-shortened.png")));
+}
+
 }  // namespace
 
 namespace {
