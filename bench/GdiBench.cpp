@@ -93,14 +93,13 @@ void StretchBlt600x480To1200x960(benchmark::State& state)
 BENCHMARK(StretchBlt600x480To1200x960)->Unit(benchmark::kMillisecond);
 
 // 10,000 glyphs of running text, word-wrapped into a page.
-void DrawText10000Glyphs(benchmark::State& state)
+void DrawRunningText(benchmark::State& state, const std::string& words)
 {
     Target target(1200, 2000);
     HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
     HGDIOBJ old = SelectObject(target.dc, font);
     SetBkMode(target.dc, TRANSPARENT);
     std::string text;
-    const std::string words = "The quick brown fox jumps over the lazy dog. ";
     while (text.size() < 10000)
         text += words;
     text.resize(10000);
@@ -112,6 +111,16 @@ void DrawText10000Glyphs(benchmark::State& state)
     SelectObject(target.dc, old);
     DeleteObject(font);
 }
+
+void DrawText10000Glyphs(benchmark::State& state) { DrawRunningText(state, "The quick brown fox jumps over the lazy dog. "); }
 BENCHMARK(DrawText10000Glyphs)->Unit(benchmark::kMillisecond);
+
+// The same length of French text (its accents take two bytes), with the letters the face's file
+// lacks, which its fallback family draws.
+void DrawFrenchText10000Glyphs(benchmark::State& state)
+{
+    DrawRunningText(state, "Le c\xC5\x93ur de l'\xC5\x93uvre : \xC5\x92il-de-b\xC5\x93uf, \xC3\xA0 L'Ha\xC3\xBF-les-Roses. ");
+}
+BENCHMARK(DrawFrenchText10000Glyphs)->Unit(benchmark::kMillisecond);
 
 }  // namespace

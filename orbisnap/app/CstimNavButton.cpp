@@ -9,5 +9,7 @@ unsigned CstimNavButton::GetStateFlags()
     auto* page = dynamic_cast<CstimPage*>(GetOwnerWindow());
     if (m_default && page && page->ReturnClicksDefault())
         state |= ClfStateDefault;
+    if (m_default && page && page->HasFocus() && IsEnabledInTree())
+        state |= ClfStateFocused;
     return state;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "CstimApp.h"
 #include "CstimDlg.h"
@@ -321,9 +322,12 @@ void CstimPageSave::RefreshEstimate()
 void CstimPageSave::SetRendering(bool rendering)
 {
     // A field that the render disables would take the keyboard focus with it, and no key would
-    // reach the wizard afterwards: the page holds the keys meanwhile, Return on Cancel.
-    if (rendering && !HasFocus() && GetSafeHwnd() && ::IsChild(GetSafeHwnd(), ::GetFocus()))
+    // reach the wizard afterwards: the page holds the keys meanwhile, Return on Cancel, and gives
+    // them back to that field once the render ends.
+    if (rendering && !HasFocus() && GetSafeHwnd() && ::IsChild(GetSafeHwnd(), ::GetFocus())) {
+        m_focusBeforeRender = ::GetFocus();
         TakeFocus();
+    }
     for (int id : {kProgressBarId, kRenderingTextId})
         if (CtwWidget* widget = FindMappedItem(id))
             widget->SetShown(rendering);
@@ -345,6 +349,12 @@ void CstimPageSave::SetRendering(bool rendering)
     if (!rendering && server && GetChildren())
         for (const auto& [id, child] : *GetChildren())
             server->RefreshWidget(child, 0xFFFF);
+    // Unless the person put the focus elsewhere meanwhile.
+    if (!rendering) {
+        const HWND field = std::exchange(m_focusBeforeRender, nullptr);
+        if (field && HasFocus() && ::IsChild(GetSafeHwnd(), field) && ::IsWindowVisible(field) && ::IsWindowEnabled(field))
+            ::SetFocus(field);
+    }
     RedrawWithChildren();
 }
 

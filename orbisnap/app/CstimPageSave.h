@@ -72,4 +72,5 @@ private:
     double m_printImageScale = 1;
     int m_lastQuality = -1;
     int m_renderCount = 0;  // renders started on this page, for those who check it
+    HWND m_focusBeforeRender = nullptr;  // the field the page took the focus from for a render
 };

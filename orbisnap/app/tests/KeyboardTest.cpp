@@ -63,6 +63,7 @@ TEST_F(WizardKeys, ReturnAndTabTakeThePagesToASavedPanorama)
     press(VK_RETURN, [] {
         ASSERT_EQ(CurrentPage(), 2);
         EXPECT_EQ(Focus(), Page(2)->GetSafeHwnd());
+        EXPECT_FALSE(StateOf(2, CstimPageLoad::kProcessId) & ClfStateFocused) << "no focus shown on a disabled button";
     });
     press(VK_TAB, [] { EXPECT_EQ(CurrentPage(), 2); });
     press(VK_RETURN, [] {
@@ -78,7 +79,8 @@ TEST_F(WizardKeys, ReturnAndTabTakeThePagesToASavedPanorama)
             ++shots;
         ASSERT_EQ(shots, 3);
         EXPECT_EQ(Focus(), Page(2)->GetSafeHwnd()) << "after Add the page holds the keys again";
-        EXPECT_TRUE(StateOf(2, CstimPageLoad::kProcessId) & ClfStateDefault);
+        const unsigned process = StateOf(2, CstimPageLoad::kProcessId);
+        EXPECT_TRUE((process & ClfStateDefault) && (process & ClfStateFocused)) << "and shows it on Process >";
         EXPECT_EQ(StateOf(2, CstimPageLoad::kAddId) & (ClfStateDown | ClfStateDefault), 0u) << "Add is up again";
     });
     press(VK_RETURN, [] {  // Next >
@@ -182,6 +184,33 @@ TEST_F(WizardKeys, TheOutputPageSavesWithReturnFromEveryFieldThatLeavesIt)
     EXPECT_TRUE(driver.ScriptDone());
 }
 
+// A render takes the focus from the field that had it, so that no key is lost while its fields are
+// disabled; once it ends, and the box that asked for it or followed it is gone, the field has the
+// focus again and shows it.
+TEST_F(WizardKeys, AfterARenderAndItsQuestionTheFieldHasTheFocusAgain)
+{
+    HWND web = nullptr;
+    driver.Then([&] {
+        Page(1)->GotoPage(6);
+        ASSERT_TRUE(Page(6)->FindMappedItem(CstimPageSave::kWebId)->TakeTabFocus());
+        web = Focus();
+    });
+    // A click on the refresh picture leaves the focus where it is; its question starts a render.
+    ClickButton([] { return CstimPageSave::kRefreshId; });
+    driver.AnswerMessageBox(IDYES, std::string("The first file size estimation needs the render to be performed which "
+                                               "can take some time. Do you want to proceed?"));
+    driver.Then([&] {
+        EXPECT_EQ(dynamic_cast<CstimPageSave*>(Page(6))->GetRenderCount(), 1);
+        EXPECT_EQ(Focus(), web);
+        EXPECT_TRUE(StateOf(6, CstimPageSave::kWebId) & ClfStateFocused);
+        EXPECT_FALSE(StateOf(6, CstimPageSave::kSaveId) & ClfStateFocused);
+        driver.PressKey(VK_ESCAPE);
+    });
+    driver.AnswerMessageBox(IDYES, std::string(kQuitQuestion));
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+}
+
 // Escape asks to quit whichever widget holds the focus; Tab passes over what cannot take it.
 TEST_F(WizardKeys, EscapeAsksToQuitAlsoFromAFocusedButton)
 {
@@ -205,3 +234,4 @@ TEST_F(WizardKeys, EscapeAsksToQuitAlsoFromAFocusedButton)
 
 }  // namespace
 }  // namespace wizard_test
+

@@ -27,6 +27,7 @@ constexpr int kTextId = 0xFFFF;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kMargin = 11;
+constexpr int kTitleButtons = 3;  // minimise, maximise and close, as window managers draw them
 
 struct Button {
     int id;
@@ -101,23 +102,56 @@ SIZE TextExtent(const std::string& text, int width)
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-// The text's size in the box. Its lines keep their own length up to five eighths of the screen's
-// width; longer ones wrap there, or at three quarters or seven eighths when the box would
-// otherwise be taller than the screen. `chrome` is the height the box adds to the text's.
+// The part of the screen a box may take: the work area, without the desktop's panels.
+RECT WorkArea()
+{
+    RECT area{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+// The text's size in the box. Its lines keep their own length up to five eighths of the work
+// area's width; longer ones wrap there, or at three quarters or seven eighths when the box would
+// otherwise be taller than the work area. `chrome` is the height the box adds to the text's.
 SIZE WrappedText(const std::string& text, int chrome)
 {
-    const SIZE screen = win::ScreenSize();
+    const RECT area = WorkArea();
     const SIZE natural = TextExtent(text, 0);
     SIZE size = natural;
     for (const int eighths : {5, 6, 7}) {
-        const int limit = screen.cx * eighths / 8;
+        const int limit = (area.right - area.left) * eighths / 8;
         if (natural.cx <= limit)
             return natural;
         size = TextExtent(text, limit);
-        if (size.cy + chrome <= screen.cy)
+        if (size.cy + chrome <= area.bottom - area.top)
             break;
     }
     return size;
+}
+
+// The width the box's title bar needs for the whole caption. A window manager draws the title in
+// a bold face of its own, centred between the icon at one end of its bar and up to three buttons
+// at the other: the caption is measured in the wider of the caption face and the desktop's
+// sans-serif face (DejaVu Sans on Debian), with room for three buttons on either side of it.
+int CaptionWidth(const std::string& caption)
+{
+    LOGFONTA desktop{};
+    GetObjectA(CaptionFont(), sizeof desktop, &desktop);
+    std::strcpy(desktop.lfFaceName, "DejaVu Sans");
+    HFONT desktopFont = CreateFontIndirectA(&desktop);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, CaptionFont());
+    int widest = 0;
+    for (HFONT font : {CaptionFont(), desktopFont}) {
+        SelectObject(dc, font);
+        SIZE size{};
+        GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+        widest = std::max<int>(widest, size.cx);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(desktopFont);
+    return widest + 2 * kTitleButtons * (GetSystemMetrics(SM_CXSIZE) + 2);
 }
 
 void Answer(HWND box, int id)
@@ -252,7 +286,10 @@ int MessageBoxA(HWND owner, LPCSTR textIn, LPCSTR captionIn, UINT type)
     const int textLeft = kMargin + (iconName ? iconSize + kMargin : 0);
     const int textTop = kMargin + (iconName && textSize.cy < iconSize ? (iconSize - textSize.cy) / 2 : 0);
     const int buttonsWidth = static_cast<int>(buttons.size()) * kButtonWidth + (static_cast<int>(buttons.size()) - 1) * 6;
-    const int clientWidth = std::max({textLeft + textSize.cx + kMargin, buttonsWidth + 2 * kMargin, 120});
+    const RECT area = WorkArea();
+    // A caption longer than the work area is as wide as it and ends in an ellipsis.
+    const int captionWidth = std::min<int>(CaptionWidth(caption), area.right - area.left - 2 * GetSystemMetrics(SM_CXDLGFRAME));
+    const int clientWidth = std::max({textLeft + textSize.cx + kMargin, buttonsWidth + 2 * kMargin, captionWidth, 120});
     const int contentBottom = std::max(textTop + textSize.cy, iconName ? kMargin + iconSize : 0);
     const int buttonsTop = contentBottom + kMargin;
     const int clientHeight = buttonsTop + kButtonHeight + kMargin;
@@ -263,13 +300,12 @@ int MessageBoxA(HWND owner, LPCSTR textIn, LPCSTR captionIn, UINT type)
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    // Centred on the owner (on the screen without one), and kept on the screen.
-    const SIZE screen = win::ScreenSize();
-    RECT around{0, 0, screen.cx, screen.cy};
+    // Centred on the owner (on the work area without one), and kept on the work area.
+    RECT around = area;
     if (ownerTop)
         GetWindowRect(ownerTop, &around);
-    const int x = std::max(0, std::min<int>(screen.cx - width, around.left + ((around.right - around.left) - width) / 2));
-    const int y = std::max(0, std::min<int>(screen.cy - height, around.top + ((around.bottom - around.top) - height) / 2));
+    const int x = std::max<int>(area.left, std::min<int>(area.right - width, around.left + ((around.right - around.left) - width) / 2));
+    const int y = std::max<int>(area.top, std::min<int>(area.bottom - height, around.top + ((around.bottom - around.top) - height) / 2));
 
     HWND box = CreateWindowExA(exStyle, "#32770", caption.c_str(), style, x, y, width, height, ownerTop, nullptr,
                                nullptr, nullptr);

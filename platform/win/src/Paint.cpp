@@ -80,7 +80,8 @@ gdi::PixelRegion Footprint(const Window& window, POINT topOrigin)
     return footprint;
 }
 
-// The bold face of captions, made once and kept like a stock object.
+}  // namespace
+
 HFONT CaptionFont()
 {
     static const HFONT font = [] {
@@ -93,8 +94,6 @@ HFONT CaptionFont()
     }();
     return font;
 }
-
-}  // namespace
 
 void InvalidateClient(Window& window, const RECT* rect, bool erase, bool children)
 {

@@ -319,6 +319,8 @@ std::vector<RECT> VisibleParts(Window& window, bool clientArea, POINT& originOnS
 Window* NextWindowToPaint();
 void EnsureSurface(Window& window);
 void PaintFrame(Window& window);
+// The bold face the frame draws captions in, kept like a stock object.
+HFONT CaptionFont();
 // A device context of the window's client area or whole window, limited to `limit` (coordinates
 // of that area) when one is given. For the client area of a CS_OWNDC window, the window's own
 // context unless `cache` asks for one of its own.

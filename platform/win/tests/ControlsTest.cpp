@@ -583,6 +583,63 @@ TEST(StaticControl, LabelsLetClicksThroughUnlessTheyNotify)
     EXPECT_EQ(SendMessageA(dialog[3], WM_GETDLGCODE, 0, 0), DLGC_STATIC);
 }
 
+TEST(GroupBox, ACaptionShortenedAtRunTimeLeavesNoTraceOfTheLongerOne)
+{
+    // Over the parent's own painting, so that what the old caption covered must be painted again.
+    Heard heard;
+    win::testing::Driver driver;
+    auto make = [](const char* caption) {
+        DialogTemplateBuilder b(false, DS_SETFONT | WS_POPUP | WS_VISIBLE, 0, 10, 10, 200, 60, "");
+        b.Font(8, "MS Sans Serif");
+        b.Item(0x80, "", caption, 1, kChild | BS_GROUPBOX, 7, 7, 180, 40)
+            .Item(0x82, "", "Prix", 2, kChild | SS_LEFT, 14, 22, 60, 8);
+        return b;
+    };
+    Dialog changed(make("Description de la table de prix (tarif de r\xC3\xA9" "f\xC3\xA9rence 2004)"), heard);
+    driver.Capture(changed.Window());
+    SetWindowTextA(changed[1], "Description");
+    const win::Surface after = driver.Capture(changed.Window());
+    Dialog fresh(make("Description"), heard);
+    const win::Surface expected = driver.Capture(fresh.Window());
+    ASSERT_EQ(after.Width(), expected.Width());
+    ASSERT_EQ(after.Height(), expected.Height());
+    int differing = 0;
+    for (int y = 0; y < after.Height(); ++y)
+        for (int x = 0; x < after.Width(); ++x)
+            differing += after.Row(y)[x] != expected.Row(y)[x];
+    EXPECT_EQ(differing, 0) << "pixels unlike a box made with the short caption";
+    EXPECT_TRUE(win::SavePng(after, test_support::OutputPath("group-box-shortened.png")));
+}
+
+// Œ, œ and Ÿ typed into a field or shown in a label are themselves, not the Æ, æ and Y whose
+// copies the classic face's file holds in their places.
+TEST(ClassicFaceText, OeAndYDiaeresisAreNotDrawnAsAeAndY)
+{
+    Heard heard;
+    win::testing::Driver driver;
+    DialogTemplateBuilder b(false, DS_SETFONT | WS_POPUP | WS_VISIBLE, 0, 10, 10, 120, 50, "");
+    b.Font(8, "MS Sans Serif");
+    b.Item(0x81, "", "", 1, kChild | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 7, 7, 100, 14)
+        .Item(0x82, "", "", 2, kChild | SS_LEFT, 7, 28, 100, 8);
+    Dialog dialog(b, heard);
+    auto ink = [&](HWND control, const char* text) {
+        SetWindowTextA(control, text);
+        const win::Surface shot = driver.Capture(control);
+        std::string picture;
+        for (int y = 0; y < shot.Height(); ++y)
+            for (int x = 0; x < shot.Width(); ++x)
+                picture += (shot.Row(y)[x] & 0xFFFFFF) == 0 ? '#' : '.';
+        return picture;
+    };
+    for (const int id : {1, 2}) {
+        const std::string french = ink(dialog[id], "\xC5\x92\xC5\x93 \xC5\xB8");  // "Œœ Ÿ"
+        EXPECT_TRUE(win::SavePng(driver.Capture(dialog[id]), test_support::OutputPath("oe-" + std::to_string(id) + ".png")));
+        const std::string lookAlikes = ink(dialog[id], "\xC3\x86\xC3\xA6 Y");  // "Ææ Y"
+        EXPECT_NE(french.find('#'), std::string::npos) << id;
+        EXPECT_NE(french, lookAlikes) << "control " << id;
+    }
+}
+
 }  // namespace
 
 namespace {

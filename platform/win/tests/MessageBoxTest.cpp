@@ -261,6 +261,95 @@ TEST(MessageBoxes, AnOwnerNearTheEdgeLeavesTheBoxOnTheScreen)
     EXPECT_GE(box.left, 0);
 }
 
+namespace {
+
+// The width of a text in an 8-point bold face.
+int BoldWidth(const char* face, const std::string& text)
+{
+    HDC dc = GetDC(nullptr);
+    HFONT font = CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    return size.cx;
+}
+
+// The client and window rectangles of the box a call raises, answered with OK.
+struct Raised {
+    RECT window{}, client{};
+};
+Raised RaiseBox(win::testing::Driver& driver, HWND owner, const std::string& text, const std::string& caption)
+{
+    Raised raised;
+    driver.Then([&] {
+        HWND box = driver.FindTopLevel("#32770");
+        GetWindowRect(box, &raised.window);
+        GetClientRect(box, &raised.client);
+    });
+    driver.AnswerMessageBox(IDOK);
+    MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return raised;
+}
+
+}  // namespace
+
+TEST(MessageBoxes, TheBoxIsAsWideAsItsCaptionNeeds)
+{
+    win::testing::Driver driver(1024, 768);
+    // Without a window manager the frame draws the caption in its bold face, clear of the close
+    // box; a manager draws it in the desktop's bold sans-serif face (here DejaVu Sans), centred
+    // between its buttons: openbox's default theme, whose three buttons take 51 pixels of the
+    // bar's end, cut "HvDlg.dll" to "HvD... dll" in a box 163 pixels across and showed it whole
+    // in one of 171.
+    const std::string captions[] = {"HvDlg.dll", "Calepinages Halvos - plan dall\xC3\xA9 de la salle de bains"};
+    for (const std::string& caption : captions) {
+        const Raised box = RaiseBox(driver, nullptr, "Saisie non autoris\xC3\xA9" "e.", caption);
+        const int width = box.client.right;
+        EXPECT_GE(width, BoldWidth("DejaVu Sans", caption) + 2 * 51 + 8) << caption;
+        // The caption bar spans the client area's width, less the close box and a margin.
+        EXPECT_LE(BoldWidth("Tahoma", caption), width - GetSystemMetrics(SM_CXSIZE) - 4) << caption;
+        if (caption == "HvDlg.dll")
+            EXPECT_GE(width, 171);
+    }
+    // A caption wider than the screen: the box is as wide as the screen, no wider.
+    const Raised wide = RaiseBox(driver, nullptr, "Saisie non autoris\xC3\xA9" "e.", std::string(300, 'W'));
+    EXPECT_GE(wide.window.left, 0);
+    EXPECT_LE(wide.window.right, 1024);
+}
+
+TEST(MessageBoxes, ABoxStaysOnTheWorkAreaWhereverItsOwnerIs)
+{
+    // The desktop's panels take the screen's right and bottom edges.
+    struct Case {
+        const char* what;
+        RECT owner;
+    };
+    const Case cases[] = {
+        {"an owner at the right edge", RECT{700, 200, 800, 300}},
+        {"an owner over the bottom right corner", RECT{650, 480, 900, 700}},
+        {"an owner at the top left", RECT{-50, -20, 100, 60}},
+        {"no owner", RECT{}},
+    };
+    for (const Case& c : cases) {
+        win::testing::Driver driver(800, 600);
+        const RECT work{0, 0, 720, 560};
+        win::SetWorkArea(work);
+        HWND owner = nullptr;
+        if (c.owner.right > c.owner.left)
+            owner = Make("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, c.owner.left, c.owner.top,
+                         c.owner.right - c.owner.left, c.owner.bottom - c.owner.top);
+        const Raised box = RaiseBox(driver, owner, "Cet \xC3\xA9l\xC3\xA9ment ne peut pas \xC3\xAAtre dall\xC3\xA9.",
+                                    "Calepinages Halvos");
+        EXPECT_GE(box.window.left, work.left) << c.what;
+        EXPECT_GE(box.window.top, work.top) << c.what;
+        EXPECT_LE(box.window.right, work.right) << c.what;
+        EXPECT_LE(box.window.bottom, work.bottom) << c.what;
+    }
+}
+
 TEST(MessageBoxes, TheFourIconsShowTheirSymbolsInTheirColours)
 {
     win::testing::Driver driver;

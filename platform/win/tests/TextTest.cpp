@@ -557,3 +557,56 @@ TEST(ClassicFaces, AMissingFaceFallsBackAndSaysSoOnce)
     EXPECT_EQ(heard.find("Tahoma"), heard.rfind("\"Tahoma\"") + 1) << "one line: " << heard;
     EXPECT_EQ(MeasureFace("Tahoma", -11).metrics.tmHeight, 13) << "the face's own file again";
 }
+
+namespace {
+
+// One text drawn black on white in a face at a character height, on a baseline at row 16, as rows
+// of '#' and '.', with its width.
+struct Drawn {
+    std::string picture;
+    int width = 0;
+};
+
+Drawn DrawIn(const char* face, int height, const std::string& text)
+{
+    Canvas canvas(40, 24);
+    FontInUse font(canvas.dc(), CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face));
+    Drawn drawn;
+    SIZE size{};
+    GetTextExtentPoint32A(canvas.dc(), text.c_str(), static_cast<int>(text.size()), &size);
+    drawn.width = size.cx;
+    SetTextAlign(canvas.dc(), TA_BASELINE);
+    TextOutA(canvas.dc(), 2, 16, text.c_str(), static_cast<int>(text.size()));
+    drawn.picture = canvas.Picture(kTextBlack);
+    return drawn;
+}
+
+}  // namespace
+
+TEST(ClassicFaces, LettersTheFaceFileDrawsAsOthersComeFromTheFallbackFamily)
+{
+    // The 8-point strike of the classic sans serif face has copies of Æ, æ and Y in the places
+    // of Œ, œ and Ÿ; its fallback family has the letters themselves.
+    struct Case {
+        const char* letter;
+        const char* copiedFrom;
+    };
+    const Case cases[] = {{"\xC5\x92", "\xC3\x86"}, {"\xC5\x93", "\xC3\xA6"}, {"\xC5\xB8", "Y"}};
+    for (const Case& c : cases) {
+        const Drawn letter = DrawIn("MS Sans Serif", -11, c.letter);
+        const Drawn fallback = DrawIn("Liberation Sans", -11, c.letter);
+        EXPECT_NE(letter.picture, DrawIn("MS Sans Serif", -11, c.copiedFrom).picture) << c.letter;
+        EXPECT_EQ(letter.picture, fallback.picture) << c.letter << "\n" << letter.picture;
+        EXPECT_EQ(letter.width, fallback.width) << c.letter << ": the fallback's advance";
+    }
+    EXPECT_NE(DrawIn("MS Sans Serif", -11, "\xC3\x86").picture, DrawIn("Liberation Sans", -11, "\xC3\x86").picture)
+        << "the letters the file has are its own";
+    // At 10 points the file draws Œ itself.
+    EXPECT_NE(DrawIn("MS Sans Serif", -13, "\xC5\x92").picture, DrawIn("MS Sans Serif", -13, "\xC3\x86").picture);
+    EXPECT_NE(DrawIn("MS Sans Serif", -13, "\xC5\x92").picture, DrawIn("Liberation Sans", -13, "\xC5\x92").picture);
+    // A character no installed face has (one of the private use area): the fallback's box.
+    const Drawn unknown = DrawIn("MS Sans Serif", -11, "\xEE\x80\x80");
+    EXPECT_EQ(unknown.picture, DrawIn("Liberation Sans", -11, "\xEE\x80\x80").picture);
+    EXPECT_EQ(unknown.width, DrawIn("Liberation Sans", -11, "\xEE\x80\x80").width);
+    EXPECT_NE(unknown.picture.find('#'), std::string::npos) << "a box is drawn";
+}

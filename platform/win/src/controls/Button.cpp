@@ -18,6 +18,8 @@
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinMetrics.h"
+#include "win/WinPaint.h"
+#include "win/WinWindowGeometry.h"
 #include "win/WinResource.h"
 #include "win/WinShapes.h"
 #include "win/WinSysColor.h"
@@ -252,6 +254,20 @@ void PaintGroup(Window& w, HDC dc)
     SelectObject(dc, oldFont);
 }
 
+// A group box paints its frame and caption over whatever lies below it: a new caption, shorter
+// than the old one, would leave the old one's end standing over a gap in the frame. The parent
+// paints the caption's band again, and what lies there (the box included) paints over it.
+void MendCaptionBand(Window& w)
+{
+    if (!w.parent) {
+        Redraw(w);
+        return;
+    }
+    RECT band{0, 0, w.rect.right - w.rect.left, ControlFontHeight(w)};
+    MapWindowPoints(w.handle, w.parent->handle, reinterpret_cast<POINT*>(&band), 2);
+    RedrawWindow(w.parent->handle, &band, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void PaintOwnerDrawn(Window& w, HDC dc, ButtonState& state)
 {
     if (!w.parent)
@@ -305,7 +321,10 @@ LRESULT ButtonProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_SETTEXT: {
         const LRESULT stored = DefWindowProcA(handle, message, wParam, lParam);
-        Redraw(*w);
+        if (type == BS_GROUPBOX)
+            MendCaptionBand(*w);
+        else
+            Redraw(*w);
         return stored;
     }
     case WM_ENABLE: Redraw(*w); return 0;

@@ -81,6 +81,23 @@ const Substitute kSubstitutes[] = {
     {"Times New Roman", nullptr, nullptr, {"Liberation Serif", "Tinos", "DejaVu Serif", "serif"}},
 };
 
+// Letters a classic face file may draw with a copy of another glyph: the converted bitmap face
+// lacked them and filled their places from look-alikes (Œ from Æ, Ÿ from Y at 8 points), or with
+// one filler bar shared by ƒ, ˆ and ˜. A letter whose image is its model's is drawn from the
+// face's fallback family; where the file draws it well (another size) its own glyph stays.
+struct CopiedGlyph {
+    char32_t letter;
+    char32_t model;
+};
+constexpr CopiedGlyph kCopiedGlyphs[] = {
+    {U'\u0152', U'\u00C6'},  // Œ, Æ
+    {U'\u0153', U'\u00E6'},  // œ, æ
+    {U'\u0178', U'Y'},        // Ÿ
+    {U'\u0192', U'\u02C6'},  // ƒ, ˆ
+    {U'\u02C6', U'\u02DC'},  // ˆ, ˜
+    {U'\u02DC', U'\u0192'},  // ˜, ƒ
+};
+
 // A bitmap face's sizes: the character height a font asks for (-lfHeight) and the cell height
 // (lfHeight > 0) of each strike, as the classic bitmap faces have them at 96 dpi.
 struct BitmapSize {
@@ -248,8 +265,11 @@ public:
             classicMissing = stat(classic.file.c_str(), &status) != 0;
             if (!classicMissing) {
                 // A bitmap face has only some sizes; the others come from the families below.
-                if (auto made = FromFile(classic, font))
+                if (auto made = FromFile(classic, font)) {
+                    made->m_fallbackFont = font;
+                    made->m_fallbackFamilies = SubstituteFamilies(name, font.lfPitchAndFamily);
                     return made;
+                }
             }
         }
         FoundFont found;
@@ -271,6 +291,11 @@ private:
         GlyphImage image;
         int advance = 0;
     };
+
+    static bool SameImage(const GlyphImage& a, const GlyphImage& b)
+    {
+        return a.width == b.width && a.height == b.height && a.left == b.left && a.top == b.top && a.pixels == b.pixels;
+    }
 
     explicit FreeTypeFace(FT_Face face) : m_face(face) {}
 
@@ -373,8 +398,52 @@ private:
         auto it = m_glyphs.find(character);
         if (it != m_glyphs.end())
             return it->second;
-        Entry& entry = m_glyphs[character];
+        return m_glyphs.emplace(character, Drawn(character)).first->second;
+    }
+
+    // A character the file lacks or draws with a copy of another is the fallback family's, with
+    // its advance; one no family has gets the fallback's missing-glyph box. Called with m_mutex.
+    Entry Drawn(char32_t character)
+    {
         const FT_UInt index = FT_Get_Char_Index(m_face, character);
+        if (index != 0 || !Fallback()) {
+            Entry own = Render(character, index);
+            if (!CopiedFromAnother(character, own.image) || !Fallback())
+                return own;
+        }
+        return Fallback()->Load(character);
+    }
+
+    bool CopiedFromAnother(char32_t character, const GlyphImage& image)
+    {
+        if (m_fallbackFamilies.empty())
+            return false;
+        for (const CopiedGlyph& copied : kCopiedGlyphs)
+            if (copied.letter == character) {
+                const FT_UInt model = FT_Get_Char_Index(m_face, copied.model);
+                return model != 0 && SameImage(image, Render(copied.model, model).image);
+            }
+        return false;
+    }
+
+    // The face of the fallback family, opened at the first character that needs it; null for a
+    // face that is its own fallback, or when no family is installed. Called with m_mutex.
+    FreeTypeFace* Fallback()
+    {
+        if (m_fallbackFamilies.empty())
+            return nullptr;
+        if (!m_fallbackTried) {
+            m_fallbackTried = true;
+            FoundFont found;
+            if (FindFont(m_fallbackFamilies, m_fallbackFont.lfWeight >= FW_SEMIBOLD, m_fallbackFont.lfItalic != 0, found))
+                m_fallback = FromFile(found, m_fallbackFont);
+        }
+        return m_fallback.get();
+    }
+
+    Entry Render(char32_t character, FT_UInt index)
+    {
+        Entry entry;
         if (FT_Load_Glyph(m_face, index, FT_LOAD_TARGET_MONO) != 0)
             return entry;
         FT_GlyphSlot slot = m_face->glyph;
@@ -415,6 +484,12 @@ private:
     FT_Face m_face;
     int m_emboldenBy = 0;
     bool m_slant = false;
+    // For a classic face's own file: the families its missing letters come from, and the font
+    // they are opened at.
+    std::vector<std::string> m_fallbackFamilies;
+    LOGFONTA m_fallbackFont{};
+    bool m_fallbackTried = false;
+    std::shared_ptr<FreeTypeFace> m_fallback;
     std::mutex m_mutex;
     std::unordered_map<char32_t, Entry> m_glyphs;
 };
