@@ -371,10 +371,10 @@ void CstimPageSave::Render(int kind)
     if (CstimDlg* wizard = CstimApp::GetWizard())
         wizard->NotePageShown();
     CstimApp::SetRenderPhase(2);
-    // A print is rendered at the height its announced size was computed for.
-    const int height = kind == kPrintRender ? CstimDoc::kPrintRenderHeight
-                                            : document->GetRenderHeight() * std::max(document->m_rows, 1);
-    document->Render(height, kind, true);
+    // A print is rendered at the height its announced size was computed for, at its scale.
+    const bool print = kind == kPrintRender;
+    const int height = print ? CstimDoc::kPrintRenderHeight : document->GetRenderHeight() * std::max(document->m_rows, 1);
+    document->Render(height, kind, true, print ? ScaleOfIndex(document->m_printScale) : 1);
     // A Cancel pressed after the render last asked, while it made its last steps, is taken now,
     // the button still a Cancel, and asked as during the render: a render cancelled at its end
     // leaves no image, as one cancelled earlier.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/CstimDoc.h"
+#include "app/CstimImage2DView.h"
 #include "app/CstimImageSlot.h"
 #include "app/CstimImageStrip.h"
 #include "app/CstimPageLoad.h"
@@ -25,6 +26,7 @@
 #include "app/CstimPageProgress.h"
 #include "app/CstimPagePublish.h"
 #include "app/CstimPageSave.h"
+#include "core/CtvDataControl.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvShot.h"
 #include "core/CtvStitch.h"
@@ -33,6 +35,7 @@
 #include "kernel/CtvProgressNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
 #include "mosaic/MosaicNotifierFamilies.h"
+#include "testsupport/RunTool.h"
 #include "widgets/CtwExtendedStatic.h"
 #include "widgets/CtwProgressCtrl.h"
 #include "win/WinPath.h"
@@ -308,6 +311,55 @@ TEST_F(StitchRun, APhotographLoadedTwiceIsLeftOutAndOneViewTakenTwiceIsNamed)
         });
     }
     Run();
+}
+
+// A print scale is the print's alone: after the printer and 50% are chosen on the output page,
+// "<< New", Yes and "Process >" give the review of a fresh run, at the same size and zoom, and its
+// "Save" the host's bitmap at the size of a fresh run's.
+TEST_F(StitchRun, APrintScaleThenNewGivesTheReviewAndTheBitmapOfAFreshRun)
+{
+    struct Review {
+        int width = 0, height = 0;
+        double zoom = 0;
+    };
+    const auto shown = [] {
+        auto* review = dynamic_cast<CstimPagePublish*>(Page(5));
+        const CtvImage* image = review->GetImage();
+        return image ? Review{image->GetWidth(), image->GetHeight(), review->GetView2D()->GetZoom()} : Review{};
+    };
+    Review fresh, again;
+    LoadOnPanoramaPage(TwoViews());
+    ClickProcess();
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 5);
+        fresh = shown();
+    });
+    ClickButton([] { return CstimPagePublish::kNextId; });
+    ClickButton([] { return CstimPageSave::kPrintId; });
+    driver.Then([] {
+        ASSERT_EQ(CstimApp::GetDocument()->GetRenderResolution(), CstimDoc::kPrint);
+        CtvDataControl scale;
+        scale.SetData(CstimDoc::kPrintScaleId, 0, 0, 0);
+        scale.SetInt(2);  // 50%
+        Kernel().Submit(&scale);
+        ASSERT_EQ(CstimApp::GetDocument()->m_printScale, 2);
+    });
+    ClickButton([] { return CstimPageSave::kNewId; });
+    driver.AnswerMessageBox(IDYES, std::string("Do you want to keep the same images and restart the process?"));
+    ClickProcess();
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 5);
+        again = shown();
+    });
+    ClickButton([] { return CstimPagePublish::kSaveId; });
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+    ASSERT_GT(fresh.width, 0);
+    EXPECT_EQ(again.width, fresh.width);
+    EXPECT_EQ(again.height, fresh.height);
+    EXPECT_EQ(again.zoom, fresh.zoom);
+    EXPECT_EQ(test_support::RunTool("identify -format '%m %wx%h' '" + work.Posix("out.bmp") + "'"),
+              "BMP3 " + std::to_string(fresh.width) + "x" + std::to_string(fresh.height));
 }
 
 TEST_F(StitchRun, CancelAnsweredNoGoesOnToTheReviewPage)
