@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "CstimPageLayout.h"
 #include "RenderedPanorama.h"
 #include "core/CtvMessageServer.h"
+#include "core/FileKinds.h"
 #include "core/Paths.h"
 #include "framework/CtkApplication.h"
 #include "framework/CtqFileDialog.h"
@@ -38,6 +40,7 @@
 #include "widgets/CtwSeparator.h"
 #include "widgets/CtwSlider.h"
 #include "widgets/CtwStaticString.h"
+#include "win/WinFile.h"
 #include "win/WinInput.h"
 #include "win/WinPath.h"
 #include "win/WinWindowTree.h"
@@ -51,7 +54,8 @@ constexpr int kOutputExportTip = 20004015;
 constexpr int kOutputNewMessage = 20004003;
 constexpr int kOutputRenderingMessage = 20000505;
 constexpr int kOutputRestartQuestion = 20000013;
-constexpr int kOutputSavedMessage = 20000019;  // "File saved successfully."
+constexpr int kOutputSavedMessage = 20000024;  // "File saved successfully to %s."
+constexpr int kOutputReplaceMendedQuestion = 20006023;  // "%s already exists. Do you want to replace it?"
 constexpr int kOutputSaveFailedMessage = 20000020;  // "Error during file save."
 constexpr int kOutputFirstEstimateQuestion = 20000026;
 constexpr int kOutputProjectFileMessage = 20000028;  // "Tarvell Seamer Document"
@@ -66,19 +70,74 @@ constexpr double kPrintShapeTolerance = 0.02;  // a print's sides scaled alike w
 
 
 
-void Say(bool ok) { CstimPage::Ask(ok ? kOutputSavedMessage : kOutputSaveFailedMessage, CtvMessagePrompter::kOk, CtvMessagePrompter::kIconWarning); }
+// The message's text with `value` in its "%s".
+CtvString MessageWith(int message, const CtvString& value)
+{
+    CtvString text;
+    CtvString::Format(text, CstimPage::MessageText(message).ToStdString().c_str(), value.ToStdString().c_str());
+    return text;
+}
 
-double ScaleOfIndex(int index) { return (4 - index) * 0.25; }
+// Tells whether the file was written, and where: a person sees the path as the system shows it.
+void Say(bool ok, const CtvString& path)
+{
+    CtvString text = CstimPage::MessageText(kOutputSaveFailedMessage);
+    if (ok) {
+        std::string shown;
+        if (!win::ToPosixPath(path.ToStdString(), shown))
+            shown = path.ToStdString();
+        text = MessageWith(kOutputSavedMessage, CtvString(shown.c_str()));
+    }
+    CtqMessagePrompter().Prompt(text, CtvMessagePrompter::kIconWarning, CtvMessagePrompter::kOk, 1, 0);
+}
 
-// Asks where to save a new file of the kind; the empty text when the person cancels.
-CtvString AskSavePath(const CtvString& description, const CtvString& pattern, const CtvString& extension)
+// What the page writes, by the extensions a name of that kind ends in (the first is the one given).
+constexpr const char* kMovieExtensions[] = {".mov"};
+constexpr const char* kJpegExtensions[] = {".jpg", ".jpeg"};
+constexpr const char* kProjectExtensions[] = {".tvs"};
+
+// The path with a name that says what the file holds. A name typed in the file dialog keeps its
+// own extension, whatever kind was chosen there: one of another kind of file ("trees_web.jpg"
+// for a movie) is replaced, and a name without one that is known ("holiday.v2") gets the kind's
+// after it. Outside programs choose their reader by the extension.
+CtvString NameForContent(const CtvString& path, std::span<const char* const> kind)
+{
+    CtvString drive, directory, name, extension;
+    SplitPath(path, drive, directory, name, extension);
+    for (const char* own : kind)
+        if (extension.EqualsNoCase(CtvString(own)))
+            return path;
+    bool known = extension == CtvString(".") || (FindFileKind(extension) != kCodeNone && !extension.IsEmpty());
+    for (const auto& other : {std::span<const char* const>(kMovieExtensions), std::span<const char* const>(kJpegExtensions),
+                              std::span<const char* const>(kProjectExtensions)})
+        for (const char* written : other)
+            known = known || extension.EqualsNoCase(CtvString(written));
+    return (known ? drive + directory + name : path) + CtvString(kind.front());
+}
+
+// Asks where to save a new file of the kind, with a name that says what it holds; the empty text
+// when the person cancels, or keeps a file that the mended name would replace.
+CtvString AskSavePath(const CtvString& description, const CtvString& pattern, const CtvString& extension,
+                      std::span<const char* const> kind)
 {
     CtqFileDialog dialog;
     dialog.m_ofn.Flags &= ~static_cast<DWORD>(OFN_FILEMUSTEXIST);  // the file is to be made
     dialog.AddFilter(description, pattern);
     dialog.SetDefaultExtension(extension);
-    return dialog.Run(false) && dialog.GetPathCount() > 0 ? dialog.GetPathName(0) : CtvString();
+    if (!dialog.Run(false) || dialog.GetPathCount() == 0)
+        return CtvString();
+    const CtvString chosen = dialog.GetPathName(0);
+    const CtvString path = NameForContent(chosen, kind);
+    // The dialog asked about the name as typed; the mended one is another file.
+    if (path != chosen && ::GetFileAttributesA(path.ToStdString().c_str()) != INVALID_FILE_ATTRIBUTES &&
+        CtqMessagePrompter().Prompt(MessageWith(kOutputReplaceMendedQuestion, GetFileName(path)), CtvMessagePrompter::kIconWarning,
+                                    CtvMessagePrompter::kYesNo, 1, 0) != CtvMessagePrompter::kResultYes)
+        return CtvString();
+    return path;
 }
+
+double ScaleOfIndex(int index) { return (4 - index) * 0.25; }
+
 
 // A static text of the page, fitted to its text unless a width is given.
 CtwStaticString* AddText(CtwWidget* parent, const CtvString& text, int x, int y, int id, int width = -1, int height = 16)
@@ -500,8 +559,9 @@ void CstimPageSave::Save()
         document->SetRenderedImage(image);
     const bool quickTime = !print && document->m_projectType != CstimDoc::kScannedDocument && document->m_outputQuickTime;
 
-    const CtvString path = quickTime ? AskSavePath("QuickTime", "*.mov", "mov")
-                                     : AskSavePath(MessageText(kOutputJpegFilterMessage), "*.jpg; *.jpeg", "jpg");
+    const CtvString path =
+        quickTime ? AskSavePath("QuickTime", "*.mov", "mov", kMovieExtensions)
+                  : AskSavePath(MessageText(kOutputJpegFilterMessage), "*.jpg; *.jpeg", "jpg", kJpegExtensions);
     if (path.IsEmpty())
         return;
     bool written = false;
@@ -515,7 +575,7 @@ void CstimPageSave::Save()
         saver.smoothing = 0;
         written = saver.Save(image, path);
     }
-    Say(written);
+    Say(written, path);
 }
 
 bool CstimPageSave::WriteMovie(const CtvImage& image, const CtvString& path)
@@ -548,7 +608,7 @@ void CstimPageSave::ExportProject()
     CstimDoc* document = CstimApp::GetDocument();
     if (!document)
         return;
-    const CtvString path = AskSavePath(MessageText(kOutputProjectFileMessage), "*.tvs", "tvs");
+    const CtvString path = AskSavePath(MessageText(kOutputProjectFileMessage), "*.tvs", "tvs", kProjectExtensions);
     if (!path.IsEmpty())
-        Say(document->SaveProject(path));
+        Say(document->SaveProject(path), path);
 }

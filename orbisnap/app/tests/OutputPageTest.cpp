@@ -162,7 +162,7 @@ TEST_F(OutputPage, APrintAtASmallerScaleIsResampledALargerOneRenderedAgain)
     });
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerFileDialog({jpeg});
-    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.AnswerMessageBox(IDOK, SavedMessage(jpeg));
     driver.Then([&] {
         EXPECT_EQ(Output()->GetRenderCount(), 0);
         ASSERT_NE(Output()->GetPrintImage(), nullptr);
@@ -194,7 +194,7 @@ TEST_F(OutputPage, AMovieOfACroppedRenderPansOverItsShareOfTheCircle)
     });
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerFileDialog({movie});
-    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.AnswerMessageBox(IDOK, SavedMessage(movie));
     driver.Then([] { Document()->m_outputQuickTime = false; });
     Finish();
     qtvr_test::QTVRMovie read(movie);
@@ -208,6 +208,71 @@ TEST_F(OutputPage, AMovieOfACroppedRenderPansOverItsShareOfTheCircle)
     // Nothing of the writing is left beside it.
     for (const auto& entry : std::filesystem::directory_iterator(work.PosixPath()))
         EXPECT_EQ(entry.path().filename().string().find("writing"), std::string::npos) << entry.path();
+}
+
+// A file takes the extension of what it holds, whatever name was typed: outside programs choose
+// their reader by it. A name of another kind of file has its extension replaced, any other name
+// gets the extension after it, and the message names the file written. A file that the mended
+// name would replace is asked about, as the dialog asks about the name typed.
+TEST_F(OutputPage, AFileSavedCarriesTheExtensionOfWhatItHolds)
+{
+    enum Kind { kJpeg, kMovie, kProject };
+    struct Case {
+        Kind kind;
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {
+        {kMovie, "trees_web.jpg", "trees_web.mov"},
+        {kMovie, "clip.MOV", "clip.MOV"},
+        {kJpeg, "web.mov", "web.jpg"},
+        {kJpeg, "photo.JPEG", "photo.JPEG"},
+        {kJpeg, "holiday.v2", "holiday.v2.jpg"},
+        {kProject, "plan.jpg", "plan.tvs"},
+    };
+    const std::string kept = work.Posix("kept.mov");
+    std::ofstream(kept) << "the person's movie";
+    driver.Then([&] {
+        Document()->m_autoCrop = false;
+        Page(1)->GotoPage(6);
+        Rendered(480, 120);
+    });
+    for (const Case& c : cases) {
+        driver.Then([&c] { Document()->m_outputQuickTime = c.kind == kMovie; });
+        ClickButton([&c] { return c.kind == kProject ? CstimPageSave::kExportId : CstimPageSave::kSaveId; });
+        driver.AnswerFileDialog({work.Posix(c.typed)});
+        driver.AnswerMessageBox(IDOK, SavedMessage(work.Posix(c.written)));
+    }
+    // "kept.jpg" for a movie would be "kept.mov", which is there: No keeps it, Yes replaces it.
+    driver.Then([] { Document()->m_outputQuickTime = true; });
+    for (int answer : {IDNO, IDYES}) {
+        ClickButton([] { return CstimPageSave::kSaveId; });
+        driver.AnswerFileDialog({work.Posix("kept.jpg")});
+        driver.AnswerMessageBox(answer, std::string("kept.mov already exists. Do you want to replace it?"));
+        if (answer == IDNO)
+            driver.Then([&] { EXPECT_EQ(Contents(kept), "the person's movie"); });
+    }
+    driver.AnswerMessageBox(IDOK, SavedMessage(kept));
+    driver.Then([] { Document()->m_outputQuickTime = false; });
+    Finish();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string written = work.Posix(c.written);
+        if (std::string(c.typed) != c.written)
+            EXPECT_FALSE(std::filesystem::exists(work.Posix(c.typed)));
+        switch (c.kind) {
+        case kJpeg:
+            EXPECT_EQ(test_support::RunTool("identify -format '%m %wx%h' '" + written + "'"), "JPEG 480x120");
+            break;
+        case kMovie:
+            EXPECT_EQ(test_support::RunCommand("ffprobe -v error '" + written + "' 2>&1").status, 0);
+            break;
+        case kProject:
+            EXPECT_EQ(test_support::RunCommand("xmllint --noout '" + written + "'").status, 0);
+            break;
+        }
+    }
+    EXPECT_EQ(test_support::RunCommand("ffprobe -v error '" + kept + "' 2>&1").status, 0);
 }
 
 TEST_F(OutputPage, AFailedWriteLeavesTheOldFileAndSaysSo)
@@ -259,7 +324,7 @@ TEST_F(OutputPage, ExportWritesAProjectFile)
     driver.Then([] { Page(1)->GotoPage(6); });
     ClickButton([] { return CstimPageSave::kExportId; });
     driver.AnswerFileDialog({project});
-    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.AnswerMessageBox(IDOK, SavedMessage(project));
     Finish();
     EXPECT_EQ(test_support::RunCommand("xmllint --noout '" + project + "'").status, 0);
 }

@@ -196,7 +196,7 @@ TEST_F(StitchRun, APhotographLeftOutIsNamedAndMarked)
     ClickButton([] { return CstimPagePublish::kNextId; });
     ClickButton([] { return CstimPageSave::kExportId; });
     driver.AnswerFileDialog({project});
-    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.AnswerMessageBox(IDOK, SavedMessage(project));
     // Back to the load page with the same photographs: the one left out shows its mark.
     ClickButton([] { return CstimPageSave::kNewId; });
     driver.AnswerMessageBox(IDYES, std::string("Do you want to keep the same images and restart the process?"));
@@ -584,7 +584,7 @@ TEST_F(StitchRun, ACancelClickedAsARenderOfTheOutputPageEndsIsAsked)
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerMessageBox(IDNO, std::string(kCancelQuestion));
     driver.AnswerFileDialog({work.Posix("web.jpg")});
-    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.AnswerMessageBox(IDOK, SavedMessage(work.Posix("web.jpg")));
     driver.Then([&] {
         EXPECT_EQ(renders, 2);
         EXPECT_NE(output()->GetWebImage(), nullptr);
@@ -612,7 +612,7 @@ TEST_F(StitchRun, TheRenderingBarFollowsTheRenderOfTheOutputPage)
     });
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerFileDialog({work.Posix("web.jpg")});
-    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.AnswerMessageBox(IDOK, SavedMessage(work.Posix("web.jpg")));
     driver.Then([] { EXPECT_NE(dynamic_cast<CstimPageSave*>(Page(6))->GetWebImage(), nullptr); });
     Run();
     ASSERT_FALSE(shown.empty());

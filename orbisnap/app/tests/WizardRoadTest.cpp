@@ -387,7 +387,6 @@ TEST_F(WizardRoad, APartialSetIsReviewedAtTheScaleOfTheOutput)
 
 TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
 {
-    constexpr char kSaved[] = "File saved successfully.";
     const std::string web = work.Posix("web.jpg"), movie = work.Posix("pano.mov"), print = work.Posix("print.jpg"),
                       project = work.Posix("pano.tvs");
     int estimate = -1;
@@ -404,7 +403,7 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
     // Web: the render, then the JPEG where the save dialog says.
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerFileDialog({web});
-    driver.AnswerMessageBox(IDOK, std::string(kSaved));
+    driver.AnswerMessageBox(IDOK, SavedMessage(web));
     driver.Then([&] {
         estimate = CstimApp::GetDocument()->GetEstimatedSize();
         // The render and the box are over: Save reads Save again, every control as it is now.
@@ -415,7 +414,7 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
     driver.Then([&] { ExpectShownAsPainted(driver, Page(6)->GetSafeHwnd(), "the output page with QuickTime ticked"); });
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerFileDialog({movie});
-    driver.AnswerMessageBox(IDOK, std::string(kSaved));
+    driver.AnswerMessageBox(IDOK, SavedMessage(movie));
     // Print at 50 %: a render of its own.
     driver.Then([] {
         CstimDoc* document = CstimApp::GetDocument();
@@ -430,7 +429,7 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerMessageBox(IDYES);  // render the print now?
     driver.AnswerFileDialog({print});
-    driver.AnswerMessageBox(IDOK, std::string(kSaved));
+    driver.AnswerMessageBox(IDOK, SavedMessage(print));
     driver.Then([&] {
         // What the page says the print is, as it says it.
         const CtvString said = CtvApplication::Instance()->QueryControl(CstimDoc::kPrintSizeId, -1).GetString();
@@ -440,7 +439,7 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
     });
     ClickButton([] { return CstimPageSave::kExportId; });
     driver.AnswerFileDialog({project});
-    driver.AnswerMessageBox(IDOK, std::string(kSaved));
+    driver.AnswerMessageBox(IDOK, SavedMessage(project));
     driver.Then([&] {
         // No page offers VRML: the top kernel publishes it through its data ids.
         CstkKernel& kernel = CstimApp::GetDocument()->GetKernel();
