@@ -318,6 +318,13 @@ void CstimDoc::SetValue(CtvDataControl* control)
 {
     const CtvDataControl& request = *control;
     const int id = request.GetData();
+    // A print is written at the best quality, which its controls show, disabled. What they show
+    // is not the web quality the person chose: a value they hand over meanwhile (the fields of a
+    // group are handed over when the focus leaves it) must not replace it.
+    if (IsPrint() && (id == kJpegQualityId || id == kJpegQualityTenthId || id == kQualityLevelId)) {
+        RefreshIds({kJpegQualityTenthId, kJpegQualityId, kQualityLevelId});
+        return;
+    }
     switch (id) {
     case kJpegQualityId:
         m_jpegQuality = request.GetInt();

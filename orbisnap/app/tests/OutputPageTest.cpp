@@ -73,6 +73,34 @@ protected:
         EXPECT_FALSE(app->InitInstance());
         EXPECT_TRUE(driver.ScriptDone());
     }
+    static CtwWidget* Control(int id) { return Page(6)->FindMappedItem(id); }
+    // A click as a person makes it; each is a step of the wizard's loop: the input it makes is
+    // taken before the next.
+    void ClickAt(std::function<CtwWidget*()> widget, std::function<POINT(CtwWidget*)> at)
+    {
+        driver.Then([this, widget, at] {
+            CtwWidget* w = widget();
+            ASSERT_NE(w, nullptr);
+            driver.MoveTo(w->m_hWnd, at(w));
+            Wizard()->TrackHoverView();
+            driver.Click(w->m_hWnd, at(w));
+        });
+    }
+    static POINT Centre(CtwWidget* widget)
+    {
+        const CtvSize size = widget->GetClientSize();
+        return POINT{size.width / 2, size.height / 2};
+    }
+    // Opens a combo box's list with a click and clicks its row.
+    void Choose(std::function<CtwComboBox*()> combo, int row)
+    {
+        ClickAt([combo] { return combo(); }, [](CtwWidget*) { return POINT{10, 10}; });
+        ClickAt([combo] { return combo()->GetList(); }, [row](CtwWidget* list) {
+            CtvRect inner;
+            list->GetClientRect(inner);
+            return POINT{inner.left + 5, inner.top + row * static_cast<CtwComboBoxListCtrl*>(list)->GetRowHeight() + 6};
+        });
+    }
     static std::string Contents(const std::string& path)
     {
         std::ifstream file(path, std::ios::binary);
@@ -377,32 +405,8 @@ TEST_F(OutputPage, AFullDiskKeepsTheOldMovieAndProjectFile)
 // the quality field, slider and list, the print scale and the connection speed.
 TEST_F(OutputPage, ItsControlsAreWorkedByClicks)
 {
-    auto control = [](int id) { return Page(6)->FindMappedItem(id); };
-    // Each action is a step of the wizard's loop: the input it makes is taken before the next.
-    auto clickAt = [&](std::function<CtwWidget*()> widget, std::function<POINT(CtwWidget*)> at) {
-        driver.Then([this, widget, at] {
-            CtwWidget* w = widget();
-            ASSERT_NE(w, nullptr);
-            driver.MoveTo(w->m_hWnd, at(w));
-            Wizard()->TrackHoverView();
-            driver.Click(w->m_hWnd, at(w));
-        });
-    };
-    auto centre = [](CtwWidget* widget) {
-        const CtvSize size = widget->GetClientSize();
-        return POINT{size.width / 2, size.height / 2};
-    };
     auto check = [&](std::function<void()> expectations) { driver.Then(expectations); };
-    // Opens a combo box's list with a click and clicks its row.
-    auto choose = [&](std::function<CtwComboBox*()> combo, int row) {
-        clickAt([combo] { return combo(); }, [](CtwWidget*) { return POINT{10, 10}; });
-        clickAt([combo] { return combo()->GetList(); }, [row](CtwWidget* list) {
-            CtvRect inner;
-            list->GetClientRect(inner);
-            return POINT{inner.left + 5, inner.top + row * static_cast<CtwComboBoxListCtrl*>(list)->GetRowHeight() + 6};
-        });
-    };
-    auto combo = [control](int id) { return [control, id] { return dynamic_cast<CtwComboBox*>(control(id)); }; };
+    auto combo = [](int id) { return [id] { return dynamic_cast<CtwComboBox*>(Control(id)); }; };
     auto speeds = [] {
         for (const auto& [id, child] : *Page(6)->GetChildren())
             if (child->GetDataId() == CstimDoc::kBandwidthId)
@@ -415,30 +419,99 @@ TEST_F(OutputPage, ItsControlsAreWorkedByClicks)
         Rendered(400, 200);
         Document()->SetRenderedImage(Output()->GetWebImage());  // the speeds need an estimate
     });
-    clickAt([control] { return control(CstimPageSave::kPrintId); }, centre);
+    ClickAt([] { return Control(CstimPageSave::kPrintId); }, Centre);
     check([&] { EXPECT_EQ(Document()->GetRenderResolution(), CstimDoc::kPrint); });
-    choose(combo(CstimPageSave::kPrintScaleId), 2);
+    Choose(combo(CstimPageSave::kPrintScaleId), 2);
     check([&] { EXPECT_EQ(Document()->m_printScale, 2); });  // 50 %
-    clickAt([control] { return control(CstimPageSave::kWebId); }, centre);
+    ClickAt([] { return Control(CstimPageSave::kWebId); }, Centre);
     check([&] { EXPECT_EQ(Document()->GetRenderResolution(), CstimDoc::kWeb); });
 
     // The quality field holds tenths from 0 to 10.
-    clickAt([control] { return control(CstimPageSave::kQualityEditId); }, [](CtwWidget*) { return POINT{6, 6}; });
+    ClickAt([] { return Control(CstimPageSave::kQualityEditId); }, [](CtwWidget*) { return POINT{6, 6}; });
     driver.Then([&] { driver.PressKey(VK_PRIOR); });  // Page Up: the top of the field's range
     check([&] { EXPECT_EQ(Document()->m_jpegQuality, 100); });
     driver.Then([&] { driver.PressKey(VK_NEXT); });  // Page Down: its bottom
     check([&] { EXPECT_EQ(Document()->m_jpegQuality, 0); });
-    choose(combo(CstimPageSave::kQualityLevelId), 2);  // "High"
+    Choose(combo(CstimPageSave::kQualityLevelId), 2);  // "High"
     check([&] { EXPECT_EQ(Document()->m_jpegQuality, 70); });
     // On the slider's track left of the thumb: a page down.
-    clickAt([control] { return control(CstimPageSave::kQualitySliderId); },
-            [centre](CtwWidget* slider) { return POINT{3, centre(slider).y}; });
+    ClickAt([] { return Control(CstimPageSave::kQualitySliderId); },
+            [](CtwWidget* slider) { return POINT{3, Centre(slider).y}; });
     check([&] {
         EXPECT_LT(Document()->m_jpegQuality, 70);
         EXPECT_GE(Document()->m_jpegQuality, 0);
     });
-    choose(speeds, 3);
+    Choose(speeds, 3);
     check([&] { EXPECT_EQ(Document()->m_bandwidth, 512); });
+    Finish();
+}
+
+// Print mode shows the quality at its print value, 10 "Maximum", on controls drawn disabled: what
+// they show is not the person's choice, and leaving print mode, by the mouse or by the keys, gives
+// back the web quality chosen before, even when they handed their print value to the document
+// meanwhile (as the group's fields are handed when the focus leaves it).
+TEST_F(OutputPage, LeavingPrintModeGivesBackTheWebQuality)
+{
+    auto key = [this](int virtualKey) { driver.Then([this, virtualKey] { driver.PressKey(virtualKey); }); };
+    auto focus = [this](int id) { driver.Then([id] { ASSERT_TRUE(Control(id)->TakeTabFocus()) << id; }); };
+    auto scale = [] { return dynamic_cast<CtwComboBox*>(Control(CstimPageSave::kPrintScaleId)); };
+    // Each field of the quality commits what it shows.
+    const auto commitShown = [this] {
+        driver.Then([] {
+            for (int id : {CstimPageSave::kQualityEditId, CstimPageSave::kQualityLevelId, CstimPageSave::kQualitySliderId})
+                Control(id)->CommitValue();
+        });
+    };
+    struct Road {
+        const char* what;
+        std::function<void()> toPrint, chooseScale, toWeb;
+    };
+    const Road roads[] = {
+        {"by the mouse", [&] { ClickAt([] { return Control(CstimPageSave::kPrintId); }, Centre); },
+         [&] { Choose(scale, 2); }, [&] { ClickAt([] { return Control(CstimPageSave::kWebId); }, Centre); }},
+        {"by the keys",
+         [&] {
+             focus(CstimPageSave::kPrintId);
+             key(VK_SPACE);
+         },
+         [&] {
+             focus(CstimPageSave::kPrintScaleId);
+             key(VK_DOWN);
+             key(VK_DOWN);
+         },
+         [&] {
+             focus(CstimPageSave::kWebId);
+             key(VK_SPACE);
+         }},
+    };
+    driver.Then([&] {
+        Document()->m_autoCrop = false;
+        Page(1)->GotoPage(6);
+        Rendered(400, 200);
+    });
+    for (const Road& road : roads)
+        for (bool committed : {false, true}) {
+            driver.Then([] {
+                SetQuality(20);  // "Low"
+                Document()->m_printScale = 0;
+            });
+            road.toPrint();
+            driver.Then([] {
+                ASSERT_EQ(Document()->GetRenderResolution(), CstimDoc::kPrint);
+                EXPECT_EQ(Control(CstimPageSave::kQualityEditId)->GetText().ToStdString(), "10");
+            });
+            if (committed)
+                commitShown();
+            road.chooseScale();
+            road.toWeb();
+            driver.Then([&road, committed] {
+                SCOPED_TRACE(std::string(road.what) + (committed ? ", print values committed" : ""));
+                EXPECT_EQ(Document()->GetRenderResolution(), CstimDoc::kWeb);
+                EXPECT_EQ(Document()->m_printScale, 2);
+                EXPECT_EQ(Document()->m_jpegQuality, 20);
+                EXPECT_EQ(Control(CstimPageSave::kQualityEditId)->GetText().ToStdString(), "2");
+            });
+        }
     Finish();
 }
 
