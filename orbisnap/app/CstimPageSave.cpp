@@ -234,6 +234,7 @@ void CstimPageSave::CreateOutputChoices()
 
     const int scaleLeft = 3 * cw / 4 - (kOutputPictureWidth + 4);
     auto* scale = new CtwComboBox;
+    scale->ModifyFlags(kStyleHorizontalBar | kStyleVerticalBar, 0);  // its four scales always show
     scale->Create(this, "", CtvRect(scaleLeft, 210, scaleLeft + 80, 230), kPrintScaleId);
     scale->Bind(CstimDoc::kPrintScaleId, CstimDoc::kPrintScaleNamesId, -1);
     const int sizeLeft = scaleLeft + 84;
@@ -268,10 +269,13 @@ void CstimPageSave::CreateQualityControls()
     slider->SetRange(0, 100, false);
     slider->Create(this, "", CtvRect(editLeft, 286, editLeft + 124, 309), kQualitySliderId);
     slider->BindData(CstimDoc::kJpegQualityId, -1);
+    CtwStaticString** ends[] = {&m_smallFileLabel, &m_largeFileLabel};
+    int end = 0;
     for (const auto& [message, x] : {std::pair{20006008, editLeft}, std::pair{20006009, editLeft + 124}}) {
-        CtwStaticString* end = AddText(this, CstimPage::MessageText(message), x, 311, NextChildId(), -1, 23);
-        const CtvRect rect = RectOf(end);
-        end->MoveTo(x - (rect.right - rect.left) / 2, 311, false);
+        CtwStaticString* label = AddText(this, CstimPage::MessageText(message), x, 311, NextChildId(), -1, 23);
+        const CtvRect rect = RectOf(label);
+        label->MoveTo(x - (rect.right - rect.left) / 2, 311, false);
+        *ends[end++] = label;
     }
 
     CtwStaticString* sizeLabel = AddText(this, CstimPage::MessageText(20006010), w / 2 + 10, 260, NextChildId());
@@ -281,6 +285,7 @@ void CstimPageSave::CreateQualityControls()
     time->BindData(CstimDoc::kDownloadTimeId, -1);
     CtwStaticString* at = AddText(this, CstimPage::MessageText(20006012), RectOf(time).right + 4, 280, NextChildId());
     auto* bandwidth = new CtwComboBox;
+    bandwidth->ModifyFlags(kStyleHorizontalBar | kStyleVerticalBar, 0);  // its five speeds always show
     const int bandwidthLeft = RectOf(at).right + 4;
     bandwidth->Create(this, "", CtvRect(bandwidthLeft, 276, bandwidthLeft + 80, 296), NextChildId());
     bandwidth->Bind(CstimDoc::kBandwidthId, CstimDoc::kBandwidthNamesId, -1);
@@ -289,7 +294,8 @@ void CstimPageSave::CreateQualityControls()
     auto* refresh = new CtwBitmapButton;
     const CtvBitmapInfo normal(IDB_REFRESH, kOutputTransparent, 0, kOutputWholeBitmap);
     const CtvBitmapInfo pressed(IDB_REFRESH_PRESSED, kOutputTransparent, 0, kOutputWholeBitmap);
-    refresh->SetBitmaps(normal, normal, pressed, pressed);
+    const CtvBitmapInfo disabled(IDB_REFRESH_DISABLED, kOutputTransparent, 0, kOutputWholeBitmap);
+    refresh->SetBitmaps(normal, disabled, pressed, pressed);
     refresh->SetTabFocus(true);
     refresh->Create(this, "", CtvRect(refreshLeft, 302, refreshLeft + 20, 322), kRefreshId);
     // Two lines beside the button: the text flows onto the second where the first is full.
@@ -311,6 +317,7 @@ void CstimPageSave::OnShow()
         m_lastQuality = document->m_jpegQuality;
         document->ComputePrintSize();
     }
+    ShowWhatPrintLeavesUnused();
     Start();
 }
 
@@ -326,7 +333,9 @@ void CstimPageSave::OnHide()
 void CstimPageSave::UpdateFromData(int /*flags*/)
 {
     // Only the quality reaches the page (its own binding is to no value): the page's state must
-    // not follow the quality's, which print mode disables.
+    // not follow the quality's, which print mode disables. The quality is told after every change
+    // of the resolution too.
+    ShowWhatPrintLeavesUnused();
     const CstimDoc* document = CstimApp::GetDocument();
     if (!document || !GetSafeHwnd() || document->m_jpegQuality == m_lastQuality)
         return;
@@ -334,6 +343,21 @@ void CstimPageSave::UpdateFromData(int /*flags*/)
     m_lastQuality = document->m_jpegQuality;
     KillTimer(kEstimateTimer);
     SetTimer(kEstimateTimer, kEstimateDelay);
+}
+
+void CstimPageSave::ShowWhatPrintLeavesUnused()
+{
+    // A render disables them all and gives them back when it ends.
+    const CstimDoc* document = CstimApp::GetDocument();
+    if (!document || !GetSafeHwnd() || CstimApp::GetRenderPhase() == 2)
+        return;
+    // A print is written at the best quality and is not estimated: the quality's labels and the
+    // refresh are drawn disabled, as the fields they stand beside are.
+    const bool web = document->GetRenderResolution() != CstimDoc::kPrint;
+    for (CtwWidget* widget : {static_cast<CtwWidget*>(m_smallFileLabel), static_cast<CtwWidget*>(m_largeFileLabel),
+                              FindMappedItem(kRefreshId)})
+        if (widget && widget->IsWindowEnabled() != web)
+            widget->SetEnabled(web);
 }
 
 void CstimPageSave::OnTimer(int id)
@@ -408,6 +432,8 @@ void CstimPageSave::SetRendering(bool rendering)
     if (!rendering && server && GetChildren())
         for (const auto& [id, child] : *GetChildren())
             server->RefreshWidget(child, 0xFFFF);
+    if (!rendering)
+        ShowWhatPrintLeavesUnused();
     // Unless the person put the focus elsewhere meanwhile.
     if (!rendering) {
         const HWND field = std::exchange(m_focusBeforeRender, nullptr);

@@ -66,6 +66,14 @@ protected:
         control.SetInt(quality);
         Document()->GetKernel().Submit(&control);
     }
+    // As the resolution pictures choose it.
+    static void ChooseResolution(int resolution)
+    {
+        CtvDataControl control;
+        control.SetData(CstimDoc::kRenderResolutionId, 0, 0, 0);
+        control.SetInt(resolution);
+        Document()->GetKernel().Submit(&control);
+    }
     void Finish()
     {
         driver.Then([] { Page(CurrentPage())->GotoFirstPage(); });
@@ -565,6 +573,91 @@ TEST_F(OutputPage, ItsTextsFitAndItsPicturesHaveNoMagenta)
             }
         EXPECT_EQ(magenta, 0) << "pinkish pixels on the output page";
     });
+    Finish();
+}
+
+// Print mode leaves the quality and the estimate unused: the slider, its two labels and the
+// refresh picture are drawn as disabled controls are, as the quality's field and list are, and
+// drawn as before once the web is chosen again.
+TEST_F(OutputPage, WhatPrintModeLeavesUnusedLooksDisabled)
+{
+    const auto labelled = [](const char* text) -> CtwWidget* {
+        for (const auto& [id, child] : *Page(6)->GetChildren())
+            if (child->GetText().ToStdString() == text)
+                return child;
+        return nullptr;
+    };
+    struct Control {
+        const char* what;
+        std::function<CtwWidget*()> widget;
+    };
+    const Control controls[] = {
+        {"the slider", [] { return OutputPage::Control(CstimPageSave::kQualitySliderId); }},
+        {"\"small file\"", [&] { return labelled("small file"); }},
+        {"\"large file\"", [&] { return labelled("large file"); }},
+        {"the refresh picture", [] { return OutputPage::Control(CstimPageSave::kRefreshId); }},
+    };
+    const auto pixels = [](const win::Surface& picture) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                out.push_back(picture.Row(y)[x] & 0xFFFFFF);
+        return out;
+    };
+    // The blue of the refresh picture, which a disabled one has not.
+    const auto blue = [](const win::Surface& picture) {
+        int count = 0;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x) {
+                const uint32_t p = picture.Row(y)[x];
+                count += (p & 0xFF) > ((p >> 16) & 0xFF) + 60;
+            }
+        return count;
+    };
+    driver.Then([&] {
+        Page(1)->GotoPage(6);
+        SetQuality(100);  // the slider's thumb where print puts it
+        std::vector<std::vector<uint32_t>> web;
+        for (const Control& c : controls) {
+            ASSERT_NE(c.widget(), nullptr) << c.what;
+            web.push_back(pixels(driver.Capture(c.widget()->GetSafeHwnd())));
+        }
+        ChooseResolution(CstimDoc::kPrint);
+        for (size_t i = 0; i < std::size(controls); ++i) {
+            CtwWidget* widget = controls[i].widget();
+            EXPECT_FALSE(widget->IsWindowEnabled()) << controls[i].what;
+            const win::Surface print = driver.Capture(widget->GetSafeHwnd());
+            EXPECT_NE(pixels(print), web[i]) << controls[i].what << " looks the same in print mode";
+            if (widget->GetId() == CstimPageSave::kRefreshId)
+                EXPECT_EQ(blue(print), 0) << "the refresh picture keeps its colour in print mode";
+        }
+        ChooseResolution(CstimDoc::kWeb);
+        for (size_t i = 0; i < std::size(controls); ++i) {
+            EXPECT_TRUE(controls[i].widget()->IsWindowEnabled()) << controls[i].what;
+            EXPECT_EQ(pixels(driver.Capture(controls[i].widget()->GetSafeHwnd())), web[i]) << controls[i].what;
+        }
+    });
+    Finish();
+}
+
+// The lists of choices drop down whole, without a scroll bar for rows they do not have.
+TEST_F(OutputPage, ItsListsDropDownWithoutAScrollBar)
+{
+    driver.Then([] { Page(1)->GotoPage(6); });
+    for (int id : {CstimPageSave::kPrintScaleId, CstimPageSave::kQualityLevelId}) {
+        // The print scales are in use for print only.
+        driver.Then([id] { ChooseResolution(id == CstimPageSave::kPrintScaleId ? CstimDoc::kPrint : CstimDoc::kWeb); });
+        ClickAt([id] { return Control(id); }, [](CtwWidget*) { return POINT{10, 10}; });
+        driver.Then([id] {
+            auto* combo = dynamic_cast<CtwComboBox*>(Control(id));
+            ASSERT_TRUE(combo->IsDroppedDown()) << id;
+            EXPECT_FALSE(combo->GetList()->HasScrollBar(CtwWidget::kVerticalBar)) << id;
+            EXPECT_GE(combo->GetList()->GetClientSize().height, combo->GetCount() * combo->GetList()->GetRowHeight() - 1)
+                << id;
+            combo->GetList()->ClosePopup();
+        });
+    }
+    driver.Then([] { ChooseResolution(CstimDoc::kWeb); });
     Finish();
 }
 
