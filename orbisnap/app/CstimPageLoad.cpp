@@ -230,7 +230,7 @@ void CstimPageLoad::Process()
 {
     // The marks of the last run's photographs left out stand until this run tells its own.
     if (m_strip)
-        m_strip->SetLeftOut({});
+        m_strip->SetLeftOut(std::vector<CstimImageStrip::LeftOut>());
     m_failedShots.clear();
     GotoPage(4);
     if (RunStitch() && AfterStitch()) {
@@ -244,9 +244,11 @@ void CstimPageLoad::Process()
         document->GetKernel().Seamer().ResetStitch();
         document->GetKernel().ClearMarkers();
     }
-    // The photographs a failure was about stay marked until the next run.
+    // The photographs a failure was about stay marked until the next run, or until one of them
+    // is removed: the failure was about them together.
     if (m_strip)
-        m_strip->SetLeftOut(m_failedShots);
+        m_strip->SetLeftOut(m_failedShots.empty() ? std::vector<CstimImageStrip::LeftOut>()
+                                                  : std::vector<CstimImageStrip::LeftOut>{{m_failedShots, m_failedShots}});
     GotoLoadPage();
 }
 
