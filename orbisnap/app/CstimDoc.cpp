@@ -563,6 +563,8 @@ void CstimDoc::PrepareRender(int height, int mode, bool full, CtvSeamerRenderPar
             // into the crop's width.
             const double s = scale > 0 ? scale : 1;
             m_renderFrameWidth = Truncate(s * across);
+            // The camera's centre is the frame's; the crop moves it.
+            m_renderHorizonRow = Truncate(s * base) / 2.0 - Truncate(s * crop.top);
             m_renderCrop = CtvRect(Truncate(s * crop.left), Truncate(s * crop.top),
                 Truncate(s * crop.left) + Truncate(s * crop.Width()), Truncate(s * crop.top) + Truncate(s * crop.Height()));
             across = s * crop.Width();
@@ -572,6 +574,8 @@ void CstimDoc::PrepareRender(int height, int mode, bool full, CtvSeamerRenderPar
     }
     width = Truncate(across);
     outHeight = Truncate(base);
+    if (!m_renderSizeCropped)
+        m_renderHorizonRow = outHeight / 2.0;
 }
 
 void CstimDoc::ScaleCameras(double factor)

@@ -90,6 +90,9 @@ public:
     // The width a whole turn takes at the scale of the last render: a render cut to the part the
     // shots cover is narrower than the turn. 0 when that render was the whole frame.
     int GetRenderedTurnWidth() const { return m_renderSizeCropped ? m_renderFrameWidth : 0; }
+    // The row of the last render on which the render camera's centre lies: the horizon, where the
+    // render is levelled.
+    double GetRenderedHorizonRow() const { return m_renderHorizonRow; }
     // A cylindrical QuickTime VR movie of the image (its width to a multiple of 24, its height even).
     bool PublishQuickTime(const CtvImage& image, const CtvString& fileName, double panMin, double panMax);
     bool SaveProject(const CtvString& path) override;
@@ -138,4 +141,5 @@ private:
     // With it, the width of the whole panorama that crop belongs to, and the crop in its pixels.
     int m_renderFrameWidth = 0;
     CtvRect m_renderCrop;
+    double m_renderHorizonRow = 0;
 };

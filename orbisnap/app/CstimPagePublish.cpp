@@ -187,6 +187,7 @@ void CstimPagePublish::OnHide()
     if (m_view3DFrame)
         m_view3DFrame->SetShown(false);
     m_is3D = false;
+    m_horizon = 0.5f;
     SetSwitchPicture(IDB_VIEW_2D);
     if (m_leftOutText)
         m_leftOutText->SetShown(false);
@@ -198,12 +199,16 @@ void CstimPagePublish::Notify(const CtvNotifier& notifier)
     if (!rendered || !rendered->GetImage() || CstimApp::GetRenderPhase() != 1)
         return;
     CstimDoc* document = CstimApp::GetDocument();
-    int croppedWidth = 0;
+    int croppedWidth = 0, croppedTop = 0;
     double factorX = 1, factorY = 1;
     CtvImage* image = CropAndSharpen(*rendered->GetImage(), rendered->GetMask(), document && document->m_autoCrop,
-                                     croppedWidth, factorX, factorY);
+                                     croppedWidth, factorX, factorY, nullptr, &croppedTop);
     if (!image)
         return;
+    // The cylinder's eye goes to the horizon, which the crops moved off the middle.
+    m_horizon = 0.5f;
+    if (document && image->GetHeight() > 0)
+        m_horizon = static_cast<float>((document->GetRenderedHorizonRow() - croppedTop) / image->GetHeight());
     if (document && document->m_autoCrop) {
         document->m_printFactorX = factorX;
         document->m_printFactorY = factorY;
@@ -239,6 +244,7 @@ void CstimPagePublish::SetPanorama(CtvImage* image, int croppedWidth)
             m_view3D->SetFullCircle();
         }
         m_view3D->SetTexture(m_image3D);
+        m_view3D->SetHorizon(m_horizon);
         m_view3D->SetTilt(0);
         m_view3D->SetPan(0);
         m_view3D->SetFov(kWidestField);
@@ -347,8 +353,11 @@ void CstimPagePublish::Flip()
             delete m_image3D;
             m_image3D = turned3D;
         }
+        // Upside down, the horizon is as far from the bottom as it was from the top.
+        m_horizon = 1 - m_horizon;
         if (m_view3D) {
             m_view3D->SetTexture(m_image3D);
+            m_view3D->SetHorizon(m_horizon);
             m_view3D->Redraw(nullptr);
         }
         if (m_view2D)
