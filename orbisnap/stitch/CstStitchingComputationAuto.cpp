@@ -245,6 +245,8 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
 {
     m_lastVerdict = Verdict::kTrusted;
     m_lastVerdictShots.clear();
+    m_lastLeftOut.clear();
+    m_copyOf.clear();
     if (inputShotMap.empty() || !focalLength || !distortionK || !std::isfinite(*focalLength) || *focalLength <= 0
         || !std::isfinite(*distortionK))
         return kStitchFailed;
@@ -299,6 +301,8 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
             result = kStitchCancelled;
         }
     }
+    if ((result == kLoopClosed || result == kNotClosed) && m_lastVerdict == Verdict::kTrusted)
+        m_lastLeftOut = ExplainLeftOutShots(work, data);
 
     // What the run placed goes back under group numbers the caller's other shots do not use.
     for (const auto& entry : inputShotMap) {
@@ -537,10 +541,14 @@ bool CstStitchingComputationAuto::LeaveOutCopies(CstAutoStitchDataMap& data)
             continue;
         pictures.push_back(shot);
         std::vector<int32_t>& same = kept[*shotData->pixelHash];
-        if (std::any_of(same.begin(), same.end(), [&](int32_t other) { return samePixels(*data.at(other), *shotData); }))
+        const auto original =
+            std::find_if(same.begin(), same.end(), [&](int32_t other) { return samePixels(*data.at(other), *shotData); });
+        if (original != same.end()) {
             copies.push_back(shot);
-        else
+            m_copyOf[shot] = *original;
+        } else {
             same.push_back(shot);
+        }
     }
     if (copies.empty())
         return false;
@@ -555,6 +563,53 @@ bool CstStitchingComputationAuto::LeaveOutCopies(CstAutoStitchDataMap& data)
     m_lastVerdict = Verdict::kCopiesOfOnePicture;
     m_lastVerdictShots = pictures;
     return true;
+}
+
+std::vector<CstStitchingComputationAuto::LeftOutShot> CstStitchingComputationAuto::ExplainLeftOutShots(
+    const CtvMosaic& mosaic, const CstAutoStitchDataMap& data) const
+{
+    auto registered = [&](int32_t a, int32_t b) {
+        const auto x = data.find(a), y = data.find(b);
+        return x != data.end() && y != data.end()
+            && (x->second->registrations.contains(b) || y->second->registrations.contains(a));
+    };
+    std::vector<LeftOutShot> leftOut;
+    for (const auto& [shot, angle] : *m_callerInput) {
+        if (mosaic.IsShotStitched(shot))
+            continue;
+        LeftOutShot& entry = leftOut.emplace_back();
+        entry.shot = shot;
+        if (const auto copy = m_copyOf.find(shot); copy != m_copyOf.end()) {
+            entry.reason = LeftOutShot::Reason::kCopy;
+            entry.other = copy->second;
+            continue;
+        }
+        if (m_leftOut.contains(shot)) {
+            entry.reason = LeftOutShot::Reason::kStray;
+            continue;
+        }
+        // The shot its image matched, the placed neighbours in input order first.
+        const auto here = inputShots->find(shot);
+        std::vector<int32_t> candidates;
+        if (here != inputShots->end()) {
+            if (here != inputShots->begin())
+                candidates.push_back(std::prev(here)->first);
+            if (std::next(here) != inputShots->end())
+                candidates.push_back(std::next(here)->first);
+        }
+        std::stable_partition(candidates.begin(), candidates.end(),
+            [&](int32_t other) { return mosaic.IsShotStitched(other); });
+        for (const auto& [other, unused] : *inputShots)
+            if (other != shot && std::find(candidates.begin(), candidates.end(), other) == candidates.end())
+                candidates.push_back(other);
+        for (const int32_t other : candidates)
+            if (registered(shot, other)) {
+                entry.reason = LeftOutShot::Reason::kParted;
+                entry.other = other;
+                break;
+            }
+    }
+    return leftOut;
 }
 
 int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataMap& data,

@@ -361,11 +361,15 @@ TEST_F(AutoStitchReduction, APictureLoadedTwiceIsLeftOutAndOneViewTakenTwiceIsNa
             EXPECT_EQ(result, 2) << c.what;
             EXPECT_EQ(mosaic.GetLastAutoStitchVerdict(), CmosKernel::Verdict::kStackedShots) << c.what;
             EXPECT_EQ(mosaic.GetLastAutoStitchShots(), std::vector<int>({ids[1], ids[4]})) << c.what;
+            EXPECT_TRUE(mosaic.GetLastAutoStitchLeftOut().empty()) << c.what;
             continue;
         }
         EXPECT_TRUE(result != 1 && result != 2) << c.what << ": result " << result;
         EXPECT_EQ(mosaic.GetLastAutoStitchVerdict(), CmosKernel::Verdict::kTrusted) << c.what;
         EXPECT_TRUE(mosaic.GetLastAutoStitchShots().empty()) << c.what;
+        using LeftOut = CmosKernel::LeftOutShot;
+        EXPECT_EQ(mosaic.GetLastAutoStitchLeftOut(), std::vector<LeftOut>({{ids[4], LeftOut::Reason::kCopy, ids[1]}}))
+            << c.what;
         for (size_t i = 0; i < ids.size(); ++i)
             EXPECT_EQ(stitch->shots.contains(ids[i]), i < 4) << c.what << ", photograph " << i + 1;
     }

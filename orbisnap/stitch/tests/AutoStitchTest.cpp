@@ -234,6 +234,8 @@ TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
     EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), kNotClosed);
     EXPECT_FALSE(mosaic.HasShot(13));
     EXPECT_EQ(mosaic.CountStitchedShots(), 2);
+    using LeftOut = CstStitchingComputationAuto::LeftOutShot;
+    EXPECT_EQ(engine.GetLastLeftOutShots(), std::vector<LeftOut>({{13, LeftOut::Reason::kNoMatch, 0}}));
     EXPECT_EQ(engine.OutstandingImages(), 0);
 }
 
@@ -250,15 +252,17 @@ TEST(AutoStitchMainRoad, APhotographOfElsewhereOrACopyAmongATurnStaysOut)
     for (int y = 0; y < brighter.GetHeight(); ++y)
         for (CtvColor* pixel = brighter.Row(y); pixel != brighter.Row(y) + brighter.GetWidth(); ++pixel)
             *pixel = CtvColor(std::min(255, pixel->r + 6), std::min(255, pixel->g + 6), std::min(255, pixel->b + 6));
+    using LeftOut = CstStitchingComputationAuto::LeftOutShot;
     struct Case {
         const char* what;
         const CtvImage* extra;
         int result;
+        std::vector<LeftOut> leftOut;
     };
     const Case cases[] = {
-        {"a view of elsewhere", elsewhere.get(), kLoopClosed},
-        {"a copy of view 6", scene.ShotById(6).image.get(), kLoopClosed},
-        {"view 6 again, brighter", &brighter, kStitchFailed},
+        {"a view of elsewhere", elsewhere.get(), kLoopClosed, {{7, LeftOut::Reason::kStray, 0}}},
+        {"a copy of view 6", scene.ShotById(6).image.get(), kLoopClosed, {{7, LeftOut::Reason::kCopy, 6}}},
+        {"view 6 again, brighter", &brighter, kStitchFailed, {}},
     };
     // Views 1 to 6 are shots 1 to 6, the extra picture shot 7, views 7 to 12 shots 8 to 13.
     auto shotOf = [](int view) { return view <= 6 ? view : view + 1; };
@@ -276,6 +280,7 @@ TEST(AutoStitchMainRoad, APhotographOfElsewhereOrACopyAmongATurnStaysOut)
         double focal = scene.Shots().front().view.focal * 1.1, k = 0;
         EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), c.result) << c.what;
         EXPECT_EQ(engine.OutstandingImages(), 0) << c.what;
+        EXPECT_EQ(engine.GetLastLeftOutShots(), c.leftOut) << c.what;
         if (c.result != kLoopClosed) {
             EXPECT_EQ(engine.GetLastVerdict(), CstStitchingComputationAuto::Verdict::kStackedShots) << c.what;
             EXPECT_EQ(engine.GetLastVerdictShots(), std::vector<int32_t>({6, 7})) << c.what;
