@@ -199,6 +199,12 @@ public:
     // their corner models, the points numbered by one counter across the shots in input order. The
     // run's level counts are set from the first shot that has an image when they are still -1.
     void PrepareShots(CstAutoStitchDataMap& data);
+    // Leaves out of the run every prepared input shot whose pixels equal those of another (a
+    // photograph loaded twice, under one name or two): of equal pictures, the one kept is the one
+    // whose neighbours in input order overlap it (round the ends of a declared turn), the earliest
+    // of those that fit about as well; the others leave `data` and the run's input shots. True when
+    // fewer than two pictures are left.
+    bool LeaveOutCopies(CstAutoStitchDataMap& data, bool closeLoop);
 
     // ---- Pair probabilities and pairwise stitching ----
 
@@ -371,10 +377,12 @@ private:
         const CstShotPairList& allowedPairs, bool closeLoop, double start);
     // Everything the rating and the registrations ahead found, forgotten.
     void ForgetPairs(CstAutoStitchDataMap& data);
-    // Leaves out of the run every input shot whose pixels equal those of an earlier one (a
-    // photograph loaded twice under two names): it is neither stitched nor placed, as a shot that
-    // matches nothing. The run's input shots become the others. True when fewer than two are left.
-    bool LeaveOutCopies(CstAutoStitchDataMap& data);
+    // The corners of the shot's smoothed level marked on an image of that level, with their
+    // positions, once for the level: the ratings of its pairs judge hypotheses by them.
+    static void MarkCorners(CstAutoStitchData& shotData, int levelIndex);
+    // The probability that two prepared shots overlap, as their rating under `focalLength`
+    // (pixels) without distortion gives it, their hypotheses not kept.
+    double RateOnePair(CstAutoStitchDataMap& data, int32_t a, int32_t b, double focalLength);
     // Why each input shot the run did not place was left out, from what the run found of it.
     std::vector<LeftOutShot> ExplainLeftOutShots(const CtvMosaic& mosaic, const CstAutoStitchDataMap& data) const;
 

@@ -301,6 +301,49 @@ TEST(AutoStitchMainRoad, APhotographOfElsewhereOrACopyAmongATurnStaysOut)
     }
 }
 
+// Of a picture loaded twice, the one out of its place among its neighbours in input order is left
+// out, wherever its name sorts: a copy of view 7 sorting first, last, or next to view 7 (where both
+// fit, the earlier stays), round a declared turn or not.
+TEST(AutoStitchCopies, TheCopyOutOfItsPlaceIsLeftOutWhereverItsNameSorts)
+{
+    const PanoramaScene& scene = PanoramaScene::Small();
+    struct Case {
+        const char* what;
+        int copyId;  // the copy's shot id; the twelve views take the other ids 1 to 13 in order
+        bool declared;
+    };
+    const Case cases[] = {
+        {"sorting first", 1, false},
+        {"sorting first, a declared turn", 1, true},
+        {"sorting last", 13, false},
+        {"sorting last, a declared turn", 13, true},
+        {"beside its original", 8, false},
+        {"beside its original, a declared turn", 8, true},
+    };
+    for (const Case& c : cases) {
+        AutoStitchingEngine engine;
+        CstInputShotMap input;
+        int id = 1;
+        for (const auto& shot : scene.Shots()) {
+            if (id == c.copyId)
+                ++id;
+            engine.SetShotImage(id, shot.image.get());
+            input[id++] = 0;
+        }
+        engine.SetShotImage(c.copyId, scene.ShotById(7).image.get());
+        input[c.copyId] = 0;
+        engine.inputShots = &input;
+        CstAutoStitchDataMap data;
+        engine.PrepareShots(data);
+        EXPECT_FALSE(engine.LeaveOutCopies(data, c.declared)) << c.what;
+        EXPECT_EQ(data.size(), 12u) << c.what;
+        EXPECT_FALSE(data.contains(c.copyId)) << c.what;
+        EXPECT_EQ(engine.inputShots->size(), 12u) << c.what;
+        EXPECT_FALSE(engine.inputShots->contains(c.copyId)) << c.what;
+        EXPECT_EQ(engine.OutstandingImages(), 0) << c.what;
+    }
+}
+
 TEST(AutoStitchBadInput, NoShotOrABadFocalLengthChangesNothing)
 {
     const PanoramaScene& scene = PanoramaScene::Standard();
