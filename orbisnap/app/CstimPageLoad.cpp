@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "CstimApp.h"
 #include "CstimDoc.h"
@@ -234,8 +236,16 @@ void CstimPageLoad::Process()
     m_failedShots.clear();
     GotoPage(4);
     if (RunStitch() && AfterStitch()) {
-        if (CstimDoc* document = CstimApp::GetDocument(); document && m_strip)
-            m_strip->SetLeftOut(GetLeftOutShots(document->GetKernel()));
+        if (CstimDoc* document = CstimApp::GetDocument(); document && m_strip) {
+            // A photograph repeating another is marked for as long as both are there.
+            std::vector<CstimImageStrip::LeftOut> marks;
+            for (const LeftOutPhotograph& photograph : GetLeftOutPhotographs(document->GetKernel())) {
+                marks.push_back({{photograph.shot}, {photograph.shot}});
+                if (photograph.other)
+                    marks.back().about.push_back(photograph.other);
+            }
+            m_strip->SetLeftOut(std::move(marks));
+        }
         GotoPage(5);
         return;
     }

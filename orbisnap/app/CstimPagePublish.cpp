@@ -1,5 +1,6 @@
 #include "CstimPagePublish.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -168,11 +169,18 @@ void CstimPagePublish::OnShow()
     // The page comes after a run that assembled the panorama; a photograph the run could not place
     // is named here, or the person would take the panorama for the whole set.
     if (m_leftOutText) {
-        CtvString leftOut;
+        std::vector<LeftOutPhotograph> leftOut;
         if (document)
-            leftOut = DescribeLeftOutShots(document->GetKernel(), GetLeftOutShots(document->GetKernel()));
-        m_leftOutText->SetText(leftOut);
-        m_leftOutText->SetShown(!leftOut.IsEmpty());
+            leftOut = GetLeftOutPhotographs(document->GetKernel());
+        // Long lists of names show their ends, as much as the place under the panorama holds.
+        CtvRect place;
+        m_leftOutText->GetClientRect(place);
+        for (int longest : {INT_MAX, 8, 5, 3}) {
+            m_leftOutText->SetText(document ? DescribeLeftOutPhotographs(document->GetKernel(), leftOut, longest) : CtvString());
+            if (m_leftOutText->GetContentHeight() <= place.Height())
+                break;
+        }
+        m_leftOutText->SetShown(!leftOut.empty());
     }
 }
 

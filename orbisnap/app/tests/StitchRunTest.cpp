@@ -249,10 +249,11 @@ TEST_F(StitchRun, APhotographLeftOutIsNamedAndMarked)
     EXPECT_FALSE(listed.contains(std::stoi(saved.substr(strayShot + 9, 12)))) << placed[1];
 }
 
-// Four neighbouring views and the second again: a copy of its file is left out as a photograph
-// that could not be placed; the view photographed a second time fails the run with the cause,
-// naming the two photographs and marking them in the strip, without blaming their order.
-TEST_F(StitchRun, APhotographLoadedTwiceIsLeftOutAndOneViewTakenTwiceIsNamed)
+// Four neighbouring views and the second again: a copy of its file is left out and told as the
+// copy it is, marked in the strip until the photograph it copies is removed; the view
+// photographed a second time fails the run with the cause, naming the two photographs and marking
+// them in the strip, without blaming their order.
+TEST_F(StitchRun, ACopyIsToldAsTheCopyItIsAndOneViewTakenTwiceIsNamed)
 {
     std::vector<std::string> views;
     for (int view = 1; view <= 4; ++view) {
@@ -297,8 +298,10 @@ TEST_F(StitchRun, APhotographLoadedTwiceIsLeftOutAndOneViewTakenTwiceIsNamed)
                 ASSERT_EQ(CurrentPage(), 5);
                 EXPECT_TRUE(texts.empty());
                 EXPECT_EQ(dynamic_cast<CstimPagePublish*>(Page(5))->GetLeftOutText()->GetText().ToStdString(),
-                          "The photograph view02_copy.jpg could not be placed and is not in the panorama.");
+                          "view02_copy.jpg is a copy of view02.jpg and is left out.");
                 EXPECT_EQ(marked, std::set<int>({idOf("view02_copy.jpg")}));
+                Kernel().DeleteShot(idOf("view02.jpg"));
+                EXPECT_FALSE(strip->IsLeftOut(idOf("view02_copy.jpg"))) << "still marked as the copy of a photograph gone";
                 Page(5)->GotoPage(1);
             } else {
                 ASSERT_EQ(CurrentPage(), 2);
@@ -360,6 +363,39 @@ TEST_F(StitchRun, APrintScaleThenNewGivesTheReviewAndTheBitmapOfAFreshRun)
     EXPECT_EQ(again.zoom, fresh.zoom);
     EXPECT_EQ(test_support::RunTool("identify -format '%m %wx%h' '" + work.Posix("out.bmp") + "'"),
               "BMP3 " + std::to_string(fresh.width) + "x" + std::to_string(fresh.height));
+}
+
+// The same folder added twice: the second of each photograph is left out and told as loaded
+// twice, not as photographs that could not be placed, which are in the panorama; only the second
+// ones are marked.
+TEST_F(StitchRun, AFolderAddedTwiceIsToldAsLoadedTwice)
+{
+    const std::vector<std::string> folder = {View(1), View(2), View(3), View(4)};
+    std::vector<int> first, second;
+    driver.Then([&] {
+        Page(1)->GotoPage(2);
+        for (std::vector<int>* added : {&first, &second}) {
+            Load(2, folder);
+            for (auto shots = Kernel().GetDatabase().GetShotIterator(); !shots.IsAtEnd(); shots.Next())
+                if (!std::count(first.begin(), first.end(), shots.GetId()))
+                    added->push_back(shots.GetId());
+        }
+        dynamic_cast<CstimPageLoad*>(Page(2))->UpdateButtons();
+        ASSERT_EQ(second.size(), folder.size());
+    });
+    ClickProcess();
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 5);
+        EXPECT_EQ(StitchedCount(), 4);
+        EXPECT_EQ(dynamic_cast<CstimPagePublish*>(Page(5))->GetLeftOutText()->GetText().ToStdString(),
+                  "Loaded twice: view01.jpg, view02.jpg, view03.jpg, view04.jpg; the second is left out.");
+        const CstimImageStrip* strip = dynamic_cast<CstimPageLoad*>(Page(2))->GetStrip();
+        for (int id : first)
+            EXPECT_FALSE(strip->IsLeftOut(id)) << id;
+        for (int id : second)
+            EXPECT_TRUE(strip->IsLeftOut(id)) << id;
+    });
+    Run();
 }
 
 TEST_F(StitchRun, CancelAnsweredNoGoesOnToTheReviewPage)
