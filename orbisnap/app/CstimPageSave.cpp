@@ -138,7 +138,6 @@ CtvString AskSavePath(const CtvString& description, const CtvString& pattern, co
 
 double ScaleOfIndex(int index) { return (4 - index) * 0.25; }
 
-
 // A static text of the page, fitted to its text unless a width is given.
 CtwStaticString* AddText(CtwWidget* parent, const CtvString& text, int x, int y, int id, int width = -1, int height = 16)
 {
