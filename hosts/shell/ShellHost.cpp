@@ -1,6 +1,7 @@
 #include "shell_host/ShellHost.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "com/CComPtr.h"
@@ -29,6 +30,20 @@ namespace shell_host {
 namespace {
 
 constexpr int kShowNormal = 1;
+
+// What a file manager would hand the extension for a path a person typed: a whole path in Windows
+// syntax. Windows paths (with a drive, or rooted) stay as they are; a POSIX path is made whole from
+// the current folder first: a relative one names another folder to the .dir command, which starts
+// its opener in the folder it opens.
+std::string ShellPath(const std::string& typed)
+{
+    const bool windows = (typed.size() >= 2 && typed[1] == ':') || (!typed.empty() && typed.front() == '\\');
+    if (typed.empty() || windows)
+        return typed;
+    std::error_code failure;
+    const std::filesystem::path whole = std::filesystem::absolute(typed, failure);
+    return win::ToWindowsPath(failure ? typed : whole.string());
+}
 
 std::string Hex(HRESULT result)
 {
@@ -433,11 +448,11 @@ int RunShellHost(const std::vector<std::string>& arguments, std::ostream& out,
         out << DumpKeys(arguments[1], given > 1 ? arguments[2] : "");
         return 0;
     }
-    // Paths a person types may be POSIX ones; the shell's side takes Windows paths.
+    // Paths a person types may be POSIX ones, from the current folder; the shell's side takes
+    // whole Windows paths.
     std::vector<std::string> paths(arguments);
     for (size_t i = 1; i < paths.size(); ++i)
-        if (!paths[i].empty() && paths[i].front() == '/')
-            paths[i] = win::ToWindowsPath(paths[i]);
+        paths[i] = ShellPath(paths[i]);
     // The sheet of `pages` without a picture is shown to the person, on the display they have.
     const bool onDisplay = command == "pages" && given == 1 && openDisplay && openDisplay(out);
     bool ok = true;

@@ -106,6 +106,28 @@ TEST_F(ShellHostRun, RegisteredFolderCommandOpensTheFolderBesideTheFileInEitherF
     EXPECT_NE(run.output.find("failed: the folder " + garage + " does not exist\n"), std::string::npos) << run.output;
 }
 
+// A file manager hands the handlers whole paths; a person types them from where they are. A path
+// from the current folder opens the folder beside the file, and a missing one is named whole.
+TEST_F(ShellHostRun, AFolderFileTypedFromTheCurrentFolderOpensItsFolder)
+{
+    std::filesystem::create_directories(m_files.PosixPath() + "/My Plans/Kitchen");
+    std::ostringstream report;
+    ASSERT_EQ(shell_host::RunShellHost({"register"}, report), 0) << report.str();
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_files.PosixPath() + "/My Plans");
+    win::ShellRequestRecorder recorder;
+    const int opened = shell_host::RunShellHost({"open", "Kitchen.dir"}, report);
+    const int missing = shell_host::RunShellHost({"open", "Garage.dir"}, report);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(opened, 0) << report.str();
+    ASSERT_EQ(recorder.requests.size(), 1u) << report.str();
+    EXPECT_EQ(recorder.requests[0].target, m_files.PosixPath() + "/My Plans/Kitchen");
+    EXPECT_EQ(missing, 1);
+    EXPECT_NE(report.str().find("failed: the folder " + m_files.PosixPath() + "/My Plans/Garage does not exist\n"),
+              std::string::npos)
+        << report.str();
+}
+
 // What the readers refuse at once, being no file, is named with the reason, after the handler's
 // answer: a tip fails, a page says the file could not be read.
 TEST_F(ShellHostRun, TipsAndPagesOfWhatIsNoFileSayWhy)

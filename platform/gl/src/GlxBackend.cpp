@@ -71,6 +71,7 @@ public:
         }
         if (configs)
             XFree(configs);
+        KeepDriversLoaded();  // asking for the configurations loaded the driver
     }
 
     const std::vector<DriverFormat>& Formats() const override { return m_formats; }
