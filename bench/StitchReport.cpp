@@ -70,9 +70,26 @@ void PrintPlacedShot(const std::string& name, const CtvCameraParameters& camera,
         camera.radialDistortion, r.m00, r.m01, r.m02, r.m10, r.m11, r.m12, r.m20, r.m21, r.m22);
 }
 
-void PrintUnplacedShot(const std::string& name)
+void PrintUnplacedShot(const std::string& name, const std::string& reason)
 {
-    std::printf("shot %s unplaced\n", name.c_str());
+    if (reason.empty())
+        std::printf("shot %s unplaced\n", name.c_str());
+    else
+        std::printf("shot %s unplaced: %s\n", name.c_str(), reason.c_str());
+}
+
+std::string DescribeLeftOutShot(CtvDatabase& database, const CstStitchingComputationAuto::LeftOutShot& leftOut)
+{
+    using Reason = CstStitchingComputationAuto::LeftOutShot::Reason;
+    const std::vector<std::string> other = ShotFileNames(database, {leftOut.other});
+    const std::string otherName = other.empty() ? std::string("another image") : other.front();
+    switch (leftOut.reason) {
+    case Reason::kCopy: return "a copy of " + otherName;
+    case Reason::kNoMatch: return "no image matched it";
+    case Reason::kStray: return "a photograph of another place";
+    case Reason::kParted: return "parted from its neighbour " + otherName;
+    }
+    return std::string();
 }
 
 std::vector<std::string> ShotFileNames(CtvDatabase& database, const std::vector<int>& ids)

@@ -26,8 +26,11 @@ void PrintStitchResult(int result);
 // placed cameras' FindHorizonFrame), the focal length (pixels of the image), the distortion
 // coefficient and the camera's rotation from that frame, row by row.
 void PrintPlacedShot(const std::string& name, const CtvCameraParameters& camera, const CtvMatrix33& horizon);
-// "shot NAME unplaced" on standard output.
-void PrintUnplacedShot(const std::string& name);
+// "shot NAME unplaced" on standard output, followed by ": REASON" when a reason is given.
+void PrintUnplacedShot(const std::string& name, const std::string& reason = std::string());
+// Why the automatic stitch left the image out, for a person: "a copy of NAME", "no image matched
+// it", "a photograph of another place" or "parted from its neighbour NAME".
+std::string DescribeLeftOutShot(CtvDatabase& database, const CstStitchingComputationAuto::LeftOutShot& leftOut);
 
 // The file names of the images of the project's shots `ids`, in that order.
 std::vector<std::string> ShotFileNames(CtvDatabase& database, const std::vector<int>& ids);

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,20 @@ double ProcessCpuSeconds()
     return double(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
+// A moment of the run: its wall clock and the processor time spent so far.
+struct Moment {
+    Clock::time_point wall;
+    double cpu = 0;
+    static Moment Now() { return {Clock::now(), ProcessCpuSeconds()}; }
+};
+
+// "phase NAME: S s (processor time P s)" on standard error, from one moment to the other.
+void PrintPhase(const char* name, const Moment& from, const Moment& to)
+{
+    std::fprintf(stderr, "phase %s: %.3f s (processor time %.3f s)\n", name,
+        std::chrono::duration<double>(to.wall - from.wall).count(), to.cpu - from.cpu);
+}
+
 // The phases of the automatic stitch as the mosaic kernel's notifiers show them: preparation ends
 // with the last shot prepared, the rating and the registration of pairs with the first shot
 // placed, the pair stitching with the last; the engine's closing and adjustment end when the kernel
@@ -75,7 +90,7 @@ public:
     StitchPhases() { Subscribe(kAutoStitchNotifierFamily); }
     void Notify(const CtvNotifier& notifier) override
     {
-        const Clock::time_point now = Clock::now();
+        const Moment now = Moment::Now();
         switch (notifier.GetCode()) {
         case 0: start = prepared = placed = engineEnd = now; break;
         case 1:
@@ -83,7 +98,7 @@ public:
             std::fprintf(stderr, "prepared shot %d\n", ++preparedShots);
             break;
         case 2:
-            if (firstPlaced == Clock::time_point())
+            if (!firstPlaced)
                 firstPlaced = now;
             placed = now;
             break;
@@ -91,21 +106,22 @@ public:
         default: break;
         }
     }
-    void Print(Clock::time_point end) const
+    void Print(const Moment& end) const
     {
-        const Clock::time_point rated = firstPlaced == Clock::time_point() ? prepared : firstPlaced;
-        const Clock::time_point last = std::max(placed, rated);
-        const Clock::time_point engine = std::max(engineEnd, last);
-        std::fprintf(stderr,
-            "phase preparation: %.3f s\nphase rating: %.3f s\nphase pairs: %.3f s\n"
-            "phase closing+adjustment: %.3f s\nphase link-closing: %.3f s\n",
-            Seconds(start, prepared), Seconds(prepared, rated), Seconds(rated, last), Seconds(last, engine),
-            Seconds(engine, end));
+        const Moment rated = firstPlaced ? *firstPlaced : prepared;
+        const Moment last = Later(placed, rated);
+        const Moment engine = Later(engineEnd, last);
+        PrintPhase("preparation", start, prepared);
+        PrintPhase("rating", prepared, rated);
+        PrintPhase("pairs", rated, last);
+        PrintPhase("closing+adjustment", last, engine);
+        PrintPhase("link-closing", engine, end);
     }
 
 private:
-    static double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-    Clock::time_point start, prepared, firstPlaced, placed, engineEnd;
+    static Moment Later(const Moment& a, const Moment& b) { return a.wall < b.wall ? b : a; }
+    Moment start, prepared, placed, engineEnd;
+    std::optional<Moment> firstPlaced;
     int preparedShots = 0;
 };
 
@@ -121,11 +137,14 @@ constexpr char kUsage[] =
     "Standard output: \"result N (what it means)\", then a line per image in name order, either\n"
     "\"shot NAME yaw Y pitch P roll R focal F k K rot R00 R01 .. R22\" (the camera's heading,\n"
     "elevation and roll in degrees, its focal length in pixels of the image, its distortion\n"
-    "coefficient and its rotation row by row) or \"shot NAME unplaced\".\n"
+    "coefficient and its rotation row by row) or \"shot NAME unplaced: REASON\" for an image\n"
+    "left out: \"a copy of NAME\" (the same pixels as an image kept), \"no image matched it\",\n"
+    "\"a photograph of another place\" (the others hold together without it) or \"parted from\n"
+    "its neighbour NAME\" (it matched that image, but no rotation of the lens placed it there).\n"
     "Standard error: progress, the time of each phase, and why a stitch failed.\n";
 constexpr char kExitStatus[] =
-    "exit status: 0 the panorama was written; 1 it was not (the reason on standard error); 2 the\n"
-    "command line was wrong.\n";
+    "exit status: 0 the panorama was written; 1 it was not (the reason on standard error: a\n"
+    "folder that cannot be read, no image, a failed stitch, ...); 2 the command line was wrong.\n";
 
 int Help()
 {
@@ -314,11 +333,15 @@ int main(int argc, char** argv)
     for (const auto& entry : std::filesystem::directory_iterator(positional[0], error))
         if (entry.is_regular_file())
             files.push_back(entry.path());
-    if (error)
-        return Usage(("cannot read the folder " + positional[0]).c_str());
+    // A folder that is not there is a command line well formed that names nothing to stitch.
+    if (error) {
+        std::fprintf(stderr, "stitchtool: cannot read the folder %s: %s\n", positional[0].c_str(),
+            error.message().c_str());
+        return 1;
+    }
     std::sort(files.begin(), files.end());
 
-    const Clock::time_point loading = Clock::now();
+    const Moment loading = Moment::Now();
     CstkKernel kernel(&GetPreferencesKernel());
     kernel.EmptyDatabase();
     std::vector<CtvString> paths;
@@ -332,7 +355,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "stitchtool: no image in %s\n", positional[0].c_str());
         return 1;
     }
-    std::fprintf(stderr, "phase loading: %.3f s\n", Since(loading));
+    PrintPhase("loading", loading, Moment::Now());
 
     // The starting focal length, in pixels of the images.
     const int imageWidth = first->GetWidth();
@@ -353,7 +376,7 @@ int main(int argc, char** argv)
     win::SetMonotonicClock(&animation);
     const int result = engine.AutoStitch(stitch, full);
     win::SetMonotonicClock(nullptr);
-    phases.Print(Clock::now());
+    phases.Print(Moment::Now());
     std::fprintf(stderr, "stitching: %.3f s\n", Since(stitching));
 
     PrintStitchResult(result);
@@ -361,12 +384,16 @@ int main(int argc, char** argv)
         std::string name;
         bool placed = false;
         CtvCameraParameters camera;
+        std::string leftOut;  // why it was left out, when it was
     };
     std::vector<Line> lines;
     std::vector<CtvMatrix33> placed;
     for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next()) {
         Line& line = lines.emplace_back();
         line.name = ShotFileNames(database, {it.GetId()}).front();
+        for (const auto& leftOut : engine.GetLastAutoStitchLeftOut())
+            if (leftOut.shot == it.GetId())
+                line.leftOut = DescribeLeftOutShot(database, leftOut);
         line.placed = stitch->shots.contains(it.GetId()) && it.Get()->GetMark() != 0
             && it.Get()->GetCamera().GetParameters(line.camera, -1);
         if (line.placed)
@@ -377,7 +404,7 @@ int main(int argc, char** argv)
         if (line.placed)
             PrintPlacedShot(line.name, line.camera, horizon);
         else
-            PrintUnplacedShot(line.name);
+            PrintUnplacedShot(line.name, line.leftOut);
     }
     std::fflush(stdout);
     if (result == 1) {
@@ -392,9 +419,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const Clock::time_point equalising = Clock::now();
+    const Moment equalising = Moment::Now();
     engine.RequestEqualize(stitch);
-    std::fprintf(stderr, "phase equalisation: %.3f s\n", Since(equalising));
+    PrintPhase("equalisation", equalising, Moment::Now());
     CtvMosaic mosaic;
     engine.BuildMosaic(stitch, mosaic);
 
@@ -420,11 +447,12 @@ int main(int argc, char** argv)
     settings.height = std::max(1, static_cast<int32_t>(std::lround(double(fullHeight) * settings.width / fullWidth)));
     double cropSeconds = 0;
     if (!full) {
-        const Clock::time_point cropping = Clock::now();
+        const Moment cropping = Moment::Now();
         CropToShots(mosaic, settings);
         CropToCoverage(engine, mosaic, settings);
-        cropSeconds = Since(cropping);
-        std::fprintf(stderr, "phase crop: %.3f s\n", cropSeconds);
+        const Moment cropped = Moment::Now();
+        cropSeconds = std::chrono::duration<double>(cropped.wall - cropping.wall).count();
+        PrintPhase("crop", cropping, cropped);
     }
     // The panorama is rendered, sharpened and coded band by band of rows, never whole in memory:
     // one band's rows are rendered into an image every band reuses, and coded as soon as they are
@@ -471,5 +499,6 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr, "phase saving: %.3f s (of which coding band by band %.3f s)\n", codingSeconds + Since(saving),
         codingSeconds);
+    std::fprintf(stderr, "processor time: %.3f s in all\n", ProcessCpuSeconds());
     return 0;
 }

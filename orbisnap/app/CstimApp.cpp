@@ -57,9 +57,7 @@ CstimDlg* CstimApp::GetWizard() { return s_wizard; }
 
 BOOL CstimApp::PreTranslateMessage(MSG* message)
 {
-    HWND wizard = s_wizard ? s_wizard->GetSafeHwnd() : nullptr;
-    if (message && wizard && (message->hwnd == wizard || ::IsChild(wizard, message->hwnd)) &&
-        s_wizard->DropsInput(*message))
+    if (message && s_wizard && s_wizard->DropsInput(*message))
         return TRUE;
     return CtvAppSDI::PreTranslateMessage(message);
 }

@@ -50,6 +50,28 @@ void CstimCylindricalView::SetPanRange(float minimum, float maximum)
         WrapTexture();
 }
 
+void CstimCylindricalView::SetHorizon(float fromTop)
+{
+    m_horizon = std::clamp(fromTop, 0.0f, 1.0f);
+    SetFov(m_fov);
+}
+
+double CstimCylindricalView::HalfHeight() const { return std::tan(m_maxFov * kPi / 360.0); }
+
+// The texture's top row is at the half height, its bottom row at minus the half height.
+double CstimCylindricalView::EyeHeight() const { return HalfHeight() * (1 - 2 * static_cast<double>(m_horizon)); }
+
+// From the middle, exactly half the texture's angle each way.
+float CstimCylindricalView::AngleAbove() const
+{
+    return m_horizon == 0.5f ? m_maxFov / 2 : static_cast<float>(std::atan(HalfHeight() - EyeHeight()) * 180 / kPi);
+}
+
+float CstimCylindricalView::AngleBelow() const
+{
+    return m_horizon == 0.5f ? m_maxFov / 2 : static_cast<float>(std::atan(HalfHeight() + EyeHeight()) * 180 / kPi);
+}
+
 float CstimCylindricalView::GetHorizontalFov() const
 {
     return m_height != 0 ? m_fov / static_cast<float>(m_height) * static_cast<float>(m_width) : m_fov;
@@ -57,10 +79,12 @@ float CstimCylindricalView::GetHorizontalFov() const
 
 void CstimCylindricalView::SetFov(float fov)
 {
+    // From an eye off the middle the texture shows less above or below than from the middle.
+    const float widest = std::min(m_maxFov, AngleAbove() + AngleBelow());
     if (fov < kMinimumFov)
         fov = kMinimumFov;
-    if (fov > m_maxFov)
-        fov = m_maxFov;
+    if (fov > widest)
+        fov = widest;
     m_fov = fov;
     SetTilt(m_tilt);
     SetPan(m_pan);
@@ -71,11 +95,10 @@ void CstimCylindricalView::SetTilt(float tilt)
 {
     tilt = std::clamp(tilt, -90.0f, 90.0f);
     const float half = m_fov / 2;
-    const float textureHalf = m_maxFov / 2;
-    if (tilt + half > textureHalf)
-        tilt = textureHalf - half;
-    else if (tilt - half < -textureHalf)
-        tilt = half - textureHalf;
+    if (tilt + half > AngleAbove())
+        tilt = AngleAbove() - half;
+    else if (tilt - half < -AngleBelow())
+        tilt = half - AngleBelow();
     m_tilt = tilt;
     InvalidateAll();
 }
@@ -156,7 +179,7 @@ bool CstimCylindricalView::RebuildDisplayList()
         return false;
 
     ++m_listBuilds;
-    const double halfHeight = std::tan(m_maxFov * kPi / 360.0);
+    const double halfHeight = HalfHeight();
     // The texture runs from the range's minimum to its maximum; the pan 0 looks along +z, at the
     // angle pi/2 of the strips, and a larger pan turns to the right.
     const double start = kPi / 2 + m_panMin * kPi / 180;
@@ -193,6 +216,9 @@ void CstimCylindricalView::DrawContents()
     gluLookAt(0, 0, 0, 0, 0, 1, 0, 1, 0);
     glRotatef(m_tilt, 1, 0, 0);
     glRotatef(m_pan <= 0 ? m_pan + 360 : m_pan, 0, 1, 0);
+    // The eye at the horizon's height: a level horizon is a circle at the eye's height, which
+    // shows straight from there, and bends into a bowl seen from above or below.
+    glTranslatef(0, static_cast<float>(-EyeHeight()), 0);
     glEnable(GL_DEPTH_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_TEXTURE_2D);

@@ -31,6 +31,12 @@ public:
     float GetPanMin() const { return m_panMin; }
     float GetPanMax() const { return m_panMax; }
 
+    // Where the horizon lies on the texture, a share of its height from the top (a half when
+    // unknown): the eye is at its height, so that a level horizon stays straight whichever way the
+    // view turns. The field and the tilt keep inside what the texture shows above and below it.
+    void SetHorizon(float fromTop);
+    float GetHorizon() const { return m_horizon; }
+
     float GetFov() const { return m_fov; }
     void SetFov(float fov);
     float GetMaxFov() const { return m_maxFov; }
@@ -61,6 +67,12 @@ private:
     // The texture's vertical angle from its proportions and range, and its cylinder compiled now or
     // at the next paint of a hidden view.
     void WrapTexture();
+    // The cylinder's half height (radius 1), and the eye's height on it.
+    double HalfHeight() const;
+    double EyeHeight() const;
+    // The angles from the eye to the texture's top and bottom edges, degrees.
+    float AngleAbove() const;
+    float AngleBelow() const;
 
     int m_width = 0;
     int m_height = 0;
@@ -68,6 +80,7 @@ private:
     float m_fov = 45;
     float m_tilt = 0;
     float m_pan = 0;
+    float m_horizon = 0.5f;
     float m_panMin = -180;
     float m_panMax = 180;
     double m_spin = 5.0;

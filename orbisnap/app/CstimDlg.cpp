@@ -125,15 +125,24 @@ bool CstimDlg::RepeatsLeadingInput(const MSG& message) const
 
 bool CstimDlg::DropsInput(const MSG& message)
 {
+    // The wizard's own windows: a question or a file dialog over it takes its input as it comes.
+    const HWND wizard = GetSafeHwnd();
+    if (!wizard || !message.hwnd || (message.hwnd != wizard && !::IsChild(wizard, message.hwnd)))
+        return false;
     if (IsMadeBeforePage(message) || RepeatsLeadingInput(message))
         return true;
-    if (IsLeftPress(message)) {
+    const bool press = IsLeftPress(message);
+    const bool key = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    if (press)
         m_lastPress = InputMoment{true, message.time, message.pt};
-        // A press taken on the new page ends the double click: "Add", then "Process >" where
-        // "Next >" stood, is none.
-        m_leadingPress.made = false;
-    } else if (IsReturnPress(message)) {
+    else if (IsReturnPress(message))
         m_lastReturn = InputMoment{true, message.time, message.pt};
+    // A press or a key taken on the new page ends both the double click and the Return that
+    // brought it: "Add", then "Process >" where "Next >" stood, is no double click, and Tab, then
+    // Return, is no Return pressed twice.
+    if (press || key) {
+        m_leadingPress.made = false;
+        m_leadingReturn.made = false;
     }
     return false;
 }

@@ -34,8 +34,10 @@ public:
     // pressed again within the double-click time of the one that did: a double click on "Process >"
     // must not reach the progress page's Cancel, which stands at the same place.
     void NotePageShown();
-    // The wizard's own input passes here, in its loop (the application's pre-translation) and in
-    // the pumping of long work: true when it was aimed at the page shown before and is dropped.
+    // All input passes here, in the wizard's loop (the application's pre-translation) and in the
+    // pumping of long work: true when it is the wizard's own and was aimed at the page shown
+    // before, and is dropped. A press or a key it takes ends the double click and the Return that
+    // brought the page.
     bool DropsInput(const MSG& message);
 
 protected:

@@ -318,6 +318,13 @@ void CstimDoc::SetValue(CtvDataControl* control)
 {
     const CtvDataControl& request = *control;
     const int id = request.GetData();
+    // A print is written at the best quality, which its controls show, disabled. What they show
+    // is not the web quality the person chose: a value they hand over meanwhile (the fields of a
+    // group are handed over when the focus leaves it) must not replace it.
+    if (IsPrint() && (id == kJpegQualityId || id == kJpegQualityTenthId || id == kQualityLevelId)) {
+        RefreshIds({kJpegQualityTenthId, kJpegQualityId, kQualityLevelId});
+        return;
+    }
     switch (id) {
     case kJpegQualityId:
         m_jpegQuality = request.GetInt();
@@ -418,13 +425,12 @@ bool CstimDoc::ComputePrintSize()
     CtvSeamerRenderParams settings;
     int width = 0, height = 0;
     PrepareRender(kPrintRenderHeight, 2, true, settings, width, height);
-    const double s = PrintScale();
     // A size the kernel's crop gave is the print's own; otherwise the print is cropped as the
     // review's render was.
     const double factorX = m_renderSizeCropped ? 1.0 : m_printFactorX;
     const double factorY = m_renderSizeCropped ? 1.0 : m_printFactorY;
-    m_printWidth = Truncate(width * factorX / s);
-    m_printHeight = Truncate(height * factorY / s);
+    m_printWidth = Truncate(width * factorX);
+    m_printHeight = Truncate(height * factorY);
     RefreshIds({kPrintSizeId});
     return true;
 }
@@ -448,7 +454,7 @@ void CstimDoc::SetPrintSize(int width, int height)
 }
 
 void CstimDoc::PrepareRender(int height, int mode, bool full, CtvSeamerRenderParams& params, int& width,
-                             int& outHeight)
+                             int& outHeight, double scale)
 {
     m_renderSizeCropped = false;
     CtvStitch* stitch = m_kernel.Seamer().GetCurrentStitch();
@@ -555,8 +561,10 @@ void CstimDoc::PrepareRender(int height, int mode, bool full, CtvSeamerRenderPar
             // The render keeps the scale of the whole panorama and covers the crop alone: a set
             // that covers part of the turn is as sharp as a full turn, not the whole turn squeezed
             // into the crop's width.
-            const double s = PrintScale();
+            const double s = scale > 0 ? scale : 1;
             m_renderFrameWidth = Truncate(s * across);
+            // The camera's centre is the frame's; the crop moves it.
+            m_renderHorizonRow = Truncate(s * base) / 2.0 - Truncate(s * crop.top);
             m_renderCrop = CtvRect(Truncate(s * crop.left), Truncate(s * crop.top),
                 Truncate(s * crop.left) + Truncate(s * crop.Width()), Truncate(s * crop.top) + Truncate(s * crop.Height()));
             across = s * crop.Width();
@@ -566,6 +574,8 @@ void CstimDoc::PrepareRender(int height, int mode, bool full, CtvSeamerRenderPar
     }
     width = Truncate(across);
     outHeight = Truncate(base);
+    if (!m_renderSizeCropped)
+        m_renderHorizonRow = outHeight / 2.0;
 }
 
 void CstimDoc::ScaleCameras(double factor)
@@ -582,7 +592,7 @@ void CstimDoc::ScaleCameras(double factor)
     stitch->GetFocalLength() *= factor;
 }
 
-bool CstimDoc::Render(int height, int mode, bool full)
+bool CstimDoc::Render(int height, int mode, bool full, double scale)
 {
     CtvStitch* stitch = m_kernel.Seamer().GetCurrentStitch();
     if (!stitch || stitch->GetShotCount() == 0)
@@ -596,7 +606,7 @@ bool CstimDoc::Render(int height, int mode, bool full)
     };
     CtvSeamerRenderParams settings;
     int width = 0, outHeight = 0;
-    PrepareRender(height, mode, full, settings, width, outHeight);
+    PrepareRender(height, mode, full, settings, width, outHeight, scale);
     m_kernel.Mosaic().SetFullRender(mode != 0);
     // The pages sharpen what they show themselves, and crop a full render to what its coverage
     // mask marks as covered: the kernel neither sharpens nor leaves out the mask.

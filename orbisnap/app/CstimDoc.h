@@ -79,14 +79,20 @@ public:
     void SetPrintSize(int width, int height);
     static constexpr int kPrintRenderHeight = 1000;
     // The output size and render settings of the current stitch at `height` (mode 0 preview,
-    // 1 review, 2 print), with the orientation handed to the mosaic kernel.
-    void PrepareRender(int height, int mode, bool full, CtvSeamerRenderParams& params, int& width, int& outHeight);
+    // 1 the whole frame, 2 cut to what the shots cover), with the orientation handed to the mosaic
+    // kernel. A cut render is made at `scale` of that size: a print at a smaller scale is rendered
+    // smaller; every other render is made at 1, whatever print scale is chosen.
+    void PrepareRender(int height, int mode, bool full, CtvSeamerRenderParams& params, int& width, int& outHeight,
+                       double scale = 1);
     // Renders the current stitch at `height` with the cameras at full resolution; false without
     // shots or when the render did not run.
-    bool Render(int height, int mode, bool full);
+    bool Render(int height, int mode, bool full, double scale = 1);
     // The width a whole turn takes at the scale of the last render: a render cut to the part the
     // shots cover is narrower than the turn. 0 when that render was the whole frame.
     int GetRenderedTurnWidth() const { return m_renderSizeCropped ? m_renderFrameWidth : 0; }
+    // The row of the last render on which the render camera's centre lies: the horizon, where the
+    // render is levelled.
+    double GetRenderedHorizonRow() const { return m_renderHorizonRow; }
     // A cylindrical QuickTime VR movie of the image (its width to a multiple of 24, its height even).
     bool PublishQuickTime(const CtvImage& image, const CtvString& fileName, double panMin, double panMax);
     bool SaveProject(const CtvString& path) override;
@@ -135,4 +141,5 @@ private:
     // With it, the width of the whole panorama that crop belongs to, and the crop in its pixels.
     int m_renderFrameWidth = 0;
     CtvRect m_renderCrop;
+    double m_renderHorizonRow = 0;
 };

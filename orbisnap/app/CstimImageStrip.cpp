@@ -1,11 +1,15 @@
 #include "CstimImageStrip.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "CstimApp.h"
 #include "core/CtvNotifier.h"
 #include "core/CtvShot.h"
 #include "core/DatabaseNotifierFamily.h"
+#include "kernel/CtvShotNotifier.h"
+#include "kernel/ShotNotifierFamilies.h"
 #include "framework/Ctv2DDraw.h"
 #include "framework/CtvPen.h"
 #include "image/CtvColor.h"
@@ -15,6 +19,7 @@
 namespace {
 
 constexpr int kStripDatabaseEmptied = 1;
+constexpr int kStripShotsReleased = 1;
 const CtvColor kLeftOutColour(220, 0, 0);
 constexpr int kLeftOutFrameWidth = 3;
 constexpr int kLeftOutBadgeSide = 15;  // the square in the thumbnail's top right corner
@@ -60,10 +65,25 @@ void CstimImageStrip::RefreshPlaced()
     InvalidateAll();
 }
 
+void CstimImageStrip::SetLeftOut(std::vector<LeftOut> reasons)
+{
+    m_leftOut = std::move(reasons);
+    InvalidateAll();
+}
+
 void CstimImageStrip::SetLeftOut(const std::vector<int>& shots)
 {
-    m_leftOut = std::set<int>(shots.begin(), shots.end());
-    InvalidateAll();
+    std::vector<LeftOut> reasons;
+    for (int id : shots)
+        reasons.push_back(LeftOut{{id}, {id}});
+    SetLeftOut(std::move(reasons));
+}
+
+bool CstimImageStrip::IsLeftOut(int shotId) const
+{
+    return std::any_of(m_leftOut.begin(), m_leftOut.end(), [shotId](const LeftOut& reason) {
+        return std::find(reason.marked.begin(), reason.marked.end(), shotId) != reason.marked.end();
+    });
 }
 
 void CstimImageStrip::Notify(const CtvNotifier& notifier)
@@ -71,6 +91,15 @@ void CstimImageStrip::Notify(const CtvNotifier& notifier)
     // A new project's shots may take the ids of the old one's.
     if (notifier.GetFamily() == kDatabaseNotifierFamily && notifier.GetCode() == kStripDatabaseEmptied)
         m_leftOut.clear();
+    if (notifier.GetFamily() == kShotNotifierFamily && notifier.GetCode() == kStripShotsReleased)
+        if (const auto* released = dynamic_cast<const CtvShotNotifier*>(&notifier)) {
+            const auto about = [released](const LeftOut& reason) {
+                return std::any_of(reason.about.begin(), reason.about.end(),
+                                   [released](int id) { return released->GetIds().contains(id); });
+            };
+            if (std::erase_if(m_leftOut, about) > 0)
+                InvalidateAll();
+        }
     CtvImageStripView::Notify(notifier);
 }
 
@@ -81,10 +110,17 @@ void CstimImageStrip::Paint(Ctv2DDraw* draw)
         return;
     // A red frame and, in the corner, a red square crossed out in white: the picture itself stays
     // visible, so that the person sees which photograph it is.
-    for (int id : m_leftOut) {
+    std::set<int> marked;
+    for (const LeftOut& reason : m_leftOut)
+        marked.insert(reason.marked.begin(), reason.marked.end());
+    for (int id : marked) {
         CtvRect rect;
         if (!ShowsShot(id) || !GetThumbnailRect(id, rect))
             continue;
+        // Inside the frame of a selection, which stays in sight around the mark.
+        if (IsSelected(id))
+            rect.Set(rect.left + kSelectionFrameWidth, rect.top + kSelectionFrameWidth, rect.right - kSelectionFrameWidth,
+                     rect.bottom - kSelectionFrameWidth);
         draw->SetPen(CtvPen(kLeftOutFrameWidth, kLeftOutColour));
         draw->DrawRect(rect);
         const int side = std::min({kLeftOutBadgeSide, rect.Width(), rect.Height()});

@@ -2,7 +2,6 @@
 // a file manager. On the mosaic page it hides the shots that sit in image slots.
 #pragma once
 
-#include <set>
 #include <vector>
 
 #include "CstimDropTarget.h"
@@ -25,10 +24,19 @@ public:
     void OnAfterInit() override;
     // Shows again what a change of the slots hid or gave back.
     void RefreshPlaced();
+    // One reason the last stitch run gave for leaving photographs out: the shots it marks, and
+    // every shot it is about (those, and for a copy the photograph it copies).
+    struct LeftOut {
+        std::vector<int> marked;
+        std::vector<int> about;
+    };
     // Marks the thumbnails of the shots the last stitch run left out, until the next run says
-    // otherwise or the project is emptied; none takes the marks away.
+    // otherwise or the project is emptied; none takes the marks away. A reason goes with its marks
+    // once a shot it is about leaves the project: what it said no longer holds.
+    void SetLeftOut(std::vector<LeftOut> reasons);
+    // Each shot its own reason.
     void SetLeftOut(const std::vector<int>& shots);
-    bool IsLeftOut(int shotId) const { return m_leftOut.contains(shotId); }
+    bool IsLeftOut(int shotId) const;
     // The thumbnails, then a mark on each of those left out.
     void Paint(Ctv2DDraw* draw) override;
     void Notify(const CtvNotifier& notifier) override;
@@ -39,5 +47,5 @@ public:
 private:
     CstimDropTarget m_dropTarget;
     bool m_hidePlaced;
-    std::set<int> m_leftOut;  // shot ids
+    std::vector<LeftOut> m_leftOut;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "CstimApp.h"
 #include "CstimDoc.h"
@@ -230,12 +232,20 @@ void CstimPageLoad::Process()
 {
     // The marks of the last run's photographs left out stand until this run tells its own.
     if (m_strip)
-        m_strip->SetLeftOut({});
+        m_strip->SetLeftOut(std::vector<CstimImageStrip::LeftOut>());
     m_failedShots.clear();
     GotoPage(4);
     if (RunStitch() && AfterStitch()) {
-        if (CstimDoc* document = CstimApp::GetDocument(); document && m_strip)
-            m_strip->SetLeftOut(GetLeftOutShots(document->GetKernel()));
+        if (CstimDoc* document = CstimApp::GetDocument(); document && m_strip) {
+            // A photograph repeating another is marked for as long as both are there.
+            std::vector<CstimImageStrip::LeftOut> marks;
+            for (const LeftOutPhotograph& photograph : GetLeftOutPhotographs(document->GetKernel())) {
+                marks.push_back({{photograph.shot}, {photograph.shot}});
+                if (photograph.other)
+                    marks.back().about.push_back(photograph.other);
+            }
+            m_strip->SetLeftOut(std::move(marks));
+        }
         GotoPage(5);
         return;
     }
@@ -244,9 +254,11 @@ void CstimPageLoad::Process()
         document->GetKernel().Seamer().ResetStitch();
         document->GetKernel().ClearMarkers();
     }
-    // The photographs a failure was about stay marked until the next run.
+    // The photographs a failure was about stay marked until the next run, or until one of them
+    // is removed: the failure was about them together.
     if (m_strip)
-        m_strip->SetLeftOut(m_failedShots);
+        m_strip->SetLeftOut(m_failedShots.empty() ? std::vector<CstimImageStrip::LeftOut>()
+                                                  : std::vector<CstimImageStrip::LeftOut>{{m_failedShots, m_failedShots}});
     GotoLoadPage();
 }
 

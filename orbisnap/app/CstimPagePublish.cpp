@@ -1,5 +1,6 @@
 #include "CstimPagePublish.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -168,11 +169,18 @@ void CstimPagePublish::OnShow()
     // The page comes after a run that assembled the panorama; a photograph the run could not place
     // is named here, or the person would take the panorama for the whole set.
     if (m_leftOutText) {
-        CtvString leftOut;
+        std::vector<LeftOutPhotograph> leftOut;
         if (document)
-            leftOut = DescribeLeftOutShots(document->GetKernel(), GetLeftOutShots(document->GetKernel()));
-        m_leftOutText->SetText(leftOut);
-        m_leftOutText->SetShown(!leftOut.IsEmpty());
+            leftOut = GetLeftOutPhotographs(document->GetKernel());
+        // Long lists of names show their ends, as much as the place under the panorama holds.
+        CtvRect place;
+        m_leftOutText->GetClientRect(place);
+        for (int longest : {INT_MAX, 8, 5, 3}) {
+            m_leftOutText->SetText(document ? DescribeLeftOutPhotographs(document->GetKernel(), leftOut, longest) : CtvString());
+            if (m_leftOutText->GetContentHeight() <= place.Height())
+                break;
+        }
+        m_leftOutText->SetShown(!leftOut.empty());
     }
 }
 
@@ -187,6 +195,7 @@ void CstimPagePublish::OnHide()
     if (m_view3DFrame)
         m_view3DFrame->SetShown(false);
     m_is3D = false;
+    m_horizon = 0.5f;
     SetSwitchPicture(IDB_VIEW_2D);
     if (m_leftOutText)
         m_leftOutText->SetShown(false);
@@ -198,12 +207,16 @@ void CstimPagePublish::Notify(const CtvNotifier& notifier)
     if (!rendered || !rendered->GetImage() || CstimApp::GetRenderPhase() != 1)
         return;
     CstimDoc* document = CstimApp::GetDocument();
-    int croppedWidth = 0;
+    int croppedWidth = 0, croppedTop = 0;
     double factorX = 1, factorY = 1;
     CtvImage* image = CropAndSharpen(*rendered->GetImage(), rendered->GetMask(), document && document->m_autoCrop,
-                                     croppedWidth, factorX, factorY);
+                                     croppedWidth, factorX, factorY, nullptr, &croppedTop);
     if (!image)
         return;
+    // The cylinder's eye goes to the horizon, which the crops moved off the middle.
+    m_horizon = 0.5f;
+    if (document && image->GetHeight() > 0)
+        m_horizon = static_cast<float>((document->GetRenderedHorizonRow() - croppedTop) / image->GetHeight());
     if (document && document->m_autoCrop) {
         document->m_printFactorX = factorX;
         document->m_printFactorY = factorY;
@@ -239,6 +252,7 @@ void CstimPagePublish::SetPanorama(CtvImage* image, int croppedWidth)
             m_view3D->SetFullCircle();
         }
         m_view3D->SetTexture(m_image3D);
+        m_view3D->SetHorizon(m_horizon);
         m_view3D->SetTilt(0);
         m_view3D->SetPan(0);
         m_view3D->SetFov(kWidestField);
@@ -347,8 +361,11 @@ void CstimPagePublish::Flip()
             delete m_image3D;
             m_image3D = turned3D;
         }
+        // Upside down, the horizon is as far from the bottom as it was from the top.
+        m_horizon = 1 - m_horizon;
         if (m_view3D) {
             m_view3D->SetTexture(m_image3D);
+            m_view3D->SetHorizon(m_horizon);
             m_view3D->Redraw(nullptr);
         }
         if (m_view2D)

@@ -71,6 +71,7 @@ private:
     CtvImage* m_image = nullptr;  // owned
     CtvImage* m_image3D = nullptr;  // owned unless it is m_image
     bool m_is3D = false;
+    float m_horizon = 0.5f;  // on the panorama shown, a share of its height from the top
     bool m_firstSpin = true;
     CstimImage2DView* m_view2D = nullptr;  // children of the page
     CtwWidget* m_view3DFrame = nullptr;

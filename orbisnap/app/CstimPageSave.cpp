@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "CstimPageLayout.h"
 #include "RenderedPanorama.h"
 #include "core/CtvMessageServer.h"
+#include "core/FileKinds.h"
 #include "core/Paths.h"
 #include "framework/CtkApplication.h"
 #include "framework/CtqFileDialog.h"
@@ -38,6 +40,7 @@
 #include "widgets/CtwSeparator.h"
 #include "widgets/CtwSlider.h"
 #include "widgets/CtwStaticString.h"
+#include "win/WinFile.h"
 #include "win/WinInput.h"
 #include "win/WinPath.h"
 #include "win/WinWindowTree.h"
@@ -51,7 +54,8 @@ constexpr int kOutputExportTip = 20004015;
 constexpr int kOutputNewMessage = 20004003;
 constexpr int kOutputRenderingMessage = 20000505;
 constexpr int kOutputRestartQuestion = 20000013;
-constexpr int kOutputSavedMessage = 20000019;  // "File saved successfully."
+constexpr int kOutputSavedMessage = 20000024;  // "File saved successfully to %s."
+constexpr int kOutputReplaceMendedQuestion = 20006023;  // "%s already exists. Do you want to replace it?"
 constexpr int kOutputSaveFailedMessage = 20000020;  // "Error during file save."
 constexpr int kOutputFirstEstimateQuestion = 20000026;
 constexpr int kOutputProjectFileMessage = 20000028;  // "Tarvell Seamer Document"
@@ -66,19 +70,73 @@ constexpr double kPrintShapeTolerance = 0.02;  // a print's sides scaled alike w
 
 
 
-void Say(bool ok) { CstimPage::Ask(ok ? kOutputSavedMessage : kOutputSaveFailedMessage, CtvMessagePrompter::kOk, CtvMessagePrompter::kIconWarning); }
+// The message's text with `value` in its "%s".
+CtvString MessageWith(int message, const CtvString& value)
+{
+    CtvString text;
+    CtvString::Format(text, CstimPage::MessageText(message).ToStdString().c_str(), value.ToStdString().c_str());
+    return text;
+}
 
-double ScaleOfIndex(int index) { return (4 - index) * 0.25; }
+// Tells whether the file was written, and where: a person sees the path as the system shows it.
+void Say(bool ok, const CtvString& path)
+{
+    CtvString text = CstimPage::MessageText(kOutputSaveFailedMessage);
+    if (ok) {
+        std::string shown;
+        if (!win::ToPosixPath(path.ToStdString(), shown))
+            shown = path.ToStdString();
+        text = MessageWith(kOutputSavedMessage, CtvString(shown.c_str()));
+    }
+    CtqMessagePrompter().Prompt(text, CtvMessagePrompter::kIconWarning, CtvMessagePrompter::kOk, 1, 0);
+}
 
-// Asks where to save a new file of the kind; the empty text when the person cancels.
-CtvString AskSavePath(const CtvString& description, const CtvString& pattern, const CtvString& extension)
+// What the page writes, by the extensions a name of that kind ends in (the first is the one given).
+constexpr const char* kMovieExtensions[] = {".mov"};
+constexpr const char* kJpegExtensions[] = {".jpg", ".jpeg"};
+constexpr const char* kProjectExtensions[] = {".tvs"};
+
+// The path with a name that says what the file holds. A name typed in the file dialog keeps its
+// own extension, whatever kind was chosen there: one of another kind of file ("trees_web.jpg"
+// for a movie) is replaced, and a name without one that is known ("holiday.v2") gets the kind's
+// after it. Outside programs choose their reader by the extension.
+CtvString NameForContent(const CtvString& path, std::span<const char* const> kind)
+{
+    CtvString drive, directory, name, extension;
+    SplitPath(path, drive, directory, name, extension);
+    for (const char* own : kind)
+        if (extension.EqualsNoCase(CtvString(own)))
+            return path;
+    bool known = extension == CtvString(".") || (FindFileKind(extension) != kCodeNone && !extension.IsEmpty());
+    for (const auto& other : {std::span<const char* const>(kMovieExtensions), std::span<const char* const>(kJpegExtensions),
+                              std::span<const char* const>(kProjectExtensions)})
+        for (const char* written : other)
+            known = known || extension.EqualsNoCase(CtvString(written));
+    return (known ? drive + directory + name : path) + CtvString(kind.front());
+}
+
+// Asks where to save a new file of the kind, with a name that says what it holds; the empty text
+// when the person cancels, or keeps a file that the mended name would replace.
+CtvString AskSavePath(const CtvString& description, const CtvString& pattern, const CtvString& extension,
+                      std::span<const char* const> kind)
 {
     CtqFileDialog dialog;
     dialog.m_ofn.Flags &= ~static_cast<DWORD>(OFN_FILEMUSTEXIST);  // the file is to be made
     dialog.AddFilter(description, pattern);
     dialog.SetDefaultExtension(extension);
-    return dialog.Run(false) && dialog.GetPathCount() > 0 ? dialog.GetPathName(0) : CtvString();
+    if (!dialog.Run(false) || dialog.GetPathCount() == 0)
+        return CtvString();
+    const CtvString chosen = dialog.GetPathName(0);
+    const CtvString path = NameForContent(chosen, kind);
+    // The dialog asked about the name as typed; the mended one is another file.
+    if (path != chosen && ::GetFileAttributesA(path.ToStdString().c_str()) != INVALID_FILE_ATTRIBUTES &&
+        CtqMessagePrompter().Prompt(MessageWith(kOutputReplaceMendedQuestion, GetFileName(path)), CtvMessagePrompter::kIconWarning,
+                                    CtvMessagePrompter::kYesNo, 1, 0) != CtvMessagePrompter::kResultYes)
+        return CtvString();
+    return path;
 }
+
+double ScaleOfIndex(int index) { return (4 - index) * 0.25; }
 
 // A static text of the page, fitted to its text unless a width is given.
 CtwStaticString* AddText(CtwWidget* parent, const CtvString& text, int x, int y, int id, int width = -1, int height = 16)
@@ -175,6 +233,7 @@ void CstimPageSave::CreateOutputChoices()
 
     const int scaleLeft = 3 * cw / 4 - (kOutputPictureWidth + 4);
     auto* scale = new CtwComboBox;
+    scale->ModifyFlags(kStyleHorizontalBar | kStyleVerticalBar, 0);  // its four scales always show
     scale->Create(this, "", CtvRect(scaleLeft, 210, scaleLeft + 80, 230), kPrintScaleId);
     scale->Bind(CstimDoc::kPrintScaleId, CstimDoc::kPrintScaleNamesId, -1);
     const int sizeLeft = scaleLeft + 84;
@@ -209,10 +268,13 @@ void CstimPageSave::CreateQualityControls()
     slider->SetRange(0, 100, false);
     slider->Create(this, "", CtvRect(editLeft, 286, editLeft + 124, 309), kQualitySliderId);
     slider->BindData(CstimDoc::kJpegQualityId, -1);
+    CtwStaticString** ends[] = {&m_smallFileLabel, &m_largeFileLabel};
+    int end = 0;
     for (const auto& [message, x] : {std::pair{20006008, editLeft}, std::pair{20006009, editLeft + 124}}) {
-        CtwStaticString* end = AddText(this, CstimPage::MessageText(message), x, 311, NextChildId(), -1, 23);
-        const CtvRect rect = RectOf(end);
-        end->MoveTo(x - (rect.right - rect.left) / 2, 311, false);
+        CtwStaticString* label = AddText(this, CstimPage::MessageText(message), x, 311, NextChildId(), -1, 23);
+        const CtvRect rect = RectOf(label);
+        label->MoveTo(x - (rect.right - rect.left) / 2, 311, false);
+        *ends[end++] = label;
     }
 
     CtwStaticString* sizeLabel = AddText(this, CstimPage::MessageText(20006010), w / 2 + 10, 260, NextChildId());
@@ -222,6 +284,7 @@ void CstimPageSave::CreateQualityControls()
     time->BindData(CstimDoc::kDownloadTimeId, -1);
     CtwStaticString* at = AddText(this, CstimPage::MessageText(20006012), RectOf(time).right + 4, 280, NextChildId());
     auto* bandwidth = new CtwComboBox;
+    bandwidth->ModifyFlags(kStyleHorizontalBar | kStyleVerticalBar, 0);  // its five speeds always show
     const int bandwidthLeft = RectOf(at).right + 4;
     bandwidth->Create(this, "", CtvRect(bandwidthLeft, 276, bandwidthLeft + 80, 296), NextChildId());
     bandwidth->Bind(CstimDoc::kBandwidthId, CstimDoc::kBandwidthNamesId, -1);
@@ -230,7 +293,8 @@ void CstimPageSave::CreateQualityControls()
     auto* refresh = new CtwBitmapButton;
     const CtvBitmapInfo normal(IDB_REFRESH, kOutputTransparent, 0, kOutputWholeBitmap);
     const CtvBitmapInfo pressed(IDB_REFRESH_PRESSED, kOutputTransparent, 0, kOutputWholeBitmap);
-    refresh->SetBitmaps(normal, normal, pressed, pressed);
+    const CtvBitmapInfo disabled(IDB_REFRESH_DISABLED, kOutputTransparent, 0, kOutputWholeBitmap);
+    refresh->SetBitmaps(normal, disabled, pressed, pressed);
     refresh->SetTabFocus(true);
     refresh->Create(this, "", CtvRect(refreshLeft, 302, refreshLeft + 20, 322), kRefreshId);
     // Two lines beside the button: the text flows onto the second where the first is full.
@@ -252,6 +316,7 @@ void CstimPageSave::OnShow()
         m_lastQuality = document->m_jpegQuality;
         document->ComputePrintSize();
     }
+    ShowWhatPrintLeavesUnused();
     Start();
 }
 
@@ -267,7 +332,9 @@ void CstimPageSave::OnHide()
 void CstimPageSave::UpdateFromData(int /*flags*/)
 {
     // Only the quality reaches the page (its own binding is to no value): the page's state must
-    // not follow the quality's, which print mode disables.
+    // not follow the quality's, which print mode disables. The quality is told after every change
+    // of the resolution too.
+    ShowWhatPrintLeavesUnused();
     const CstimDoc* document = CstimApp::GetDocument();
     if (!document || !GetSafeHwnd() || document->m_jpegQuality == m_lastQuality)
         return;
@@ -275,6 +342,21 @@ void CstimPageSave::UpdateFromData(int /*flags*/)
     m_lastQuality = document->m_jpegQuality;
     KillTimer(kEstimateTimer);
     SetTimer(kEstimateTimer, kEstimateDelay);
+}
+
+void CstimPageSave::ShowWhatPrintLeavesUnused()
+{
+    // A render disables them all and gives them back when it ends.
+    const CstimDoc* document = CstimApp::GetDocument();
+    if (!document || !GetSafeHwnd() || CstimApp::GetRenderPhase() == 2)
+        return;
+    // A print is written at the best quality and is not estimated: the quality's labels and the
+    // refresh are drawn disabled, as the fields they stand beside are.
+    const bool web = document->GetRenderResolution() != CstimDoc::kPrint;
+    for (CtwWidget* widget : {static_cast<CtwWidget*>(m_smallFileLabel), static_cast<CtwWidget*>(m_largeFileLabel),
+                              FindMappedItem(kRefreshId)})
+        if (widget && widget->IsWindowEnabled() != web)
+            widget->SetEnabled(web);
 }
 
 void CstimPageSave::OnTimer(int id)
@@ -349,6 +431,8 @@ void CstimPageSave::SetRendering(bool rendering)
     if (!rendering && server && GetChildren())
         for (const auto& [id, child] : *GetChildren())
             server->RefreshWidget(child, 0xFFFF);
+    if (!rendering)
+        ShowWhatPrintLeavesUnused();
     // Unless the person put the focus elsewhere meanwhile.
     if (!rendering) {
         const HWND field = std::exchange(m_focusBeforeRender, nullptr);
@@ -371,10 +455,10 @@ void CstimPageSave::Render(int kind)
     if (CstimDlg* wizard = CstimApp::GetWizard())
         wizard->NotePageShown();
     CstimApp::SetRenderPhase(2);
-    // A print is rendered at the height its announced size was computed for.
-    const int height = kind == kPrintRender ? CstimDoc::kPrintRenderHeight
-                                            : document->GetRenderHeight() * std::max(document->m_rows, 1);
-    document->Render(height, kind, true);
+    // A print is rendered at the height its announced size was computed for, at its scale.
+    const bool print = kind == kPrintRender;
+    const int height = print ? CstimDoc::kPrintRenderHeight : document->GetRenderHeight() * std::max(document->m_rows, 1);
+    document->Render(height, kind, true, print ? ScaleOfIndex(document->m_printScale) : 1);
     // A Cancel pressed after the render last asked, while it made its last steps, is taken now,
     // the button still a Cancel, and asked as during the render: a render cancelled at its end
     // leaves no image, as one cancelled earlier.
@@ -500,8 +584,9 @@ void CstimPageSave::Save()
         document->SetRenderedImage(image);
     const bool quickTime = !print && document->m_projectType != CstimDoc::kScannedDocument && document->m_outputQuickTime;
 
-    const CtvString path = quickTime ? AskSavePath("QuickTime", "*.mov", "mov")
-                                     : AskSavePath(MessageText(kOutputJpegFilterMessage), "*.jpg; *.jpeg", "jpg");
+    const CtvString path =
+        quickTime ? AskSavePath("QuickTime", "*.mov", "mov", kMovieExtensions)
+                  : AskSavePath(MessageText(kOutputJpegFilterMessage), "*.jpg; *.jpeg", "jpg", kJpegExtensions);
     if (path.IsEmpty())
         return;
     bool written = false;
@@ -515,7 +600,7 @@ void CstimPageSave::Save()
         saver.smoothing = 0;
         written = saver.Save(image, path);
     }
-    Say(written);
+    Say(written, path);
 }
 
 bool CstimPageSave::WriteMovie(const CtvImage& image, const CtvString& path)
@@ -548,7 +633,7 @@ void CstimPageSave::ExportProject()
     CstimDoc* document = CstimApp::GetDocument();
     if (!document)
         return;
-    const CtvString path = AskSavePath(MessageText(kOutputProjectFileMessage), "*.tvs", "tvs");
+    const CtvString path = AskSavePath(MessageText(kOutputProjectFileMessage), "*.tvs", "tvs", kProjectExtensions);
     if (!path.IsEmpty())
-        Say(document->SaveProject(path));
+        Say(document->SaveProject(path), path);
 }

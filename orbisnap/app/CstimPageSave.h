@@ -9,6 +9,7 @@
 #include "CstimProgressMgr.h"
 
 class CtvImage;
+class CtwStaticString;
 
 class CstimPageSave : public CstimPage, public CstimProgressMgr {
 public:
@@ -60,6 +61,9 @@ private:
     void CreateOutputChoices();
     void CreateQualityControls();
     void SetRendering(bool rendering);
+    // The controls of the quality and the estimate that the fields' bindings do not disable,
+    // enabled for the web and disabled for print.
+    void ShowWhatPrintLeavesUnused();
     // Resamples the print, rendered or last resampled at `renderedScale`, to the size the page
     // announces for the chosen scale, or by the scales when nothing is announced.
     void FitPrintToAnnouncedSize(double renderedScale);
@@ -72,5 +76,7 @@ private:
     double m_printImageScale = 1;
     int m_lastQuality = -1;
     int m_renderCount = 0;  // renders started on this page, for those who check it
-    HWND m_focusBeforeRender = nullptr;  // the field the page took the focus from for a render
+    HWND m_focusBeforeRender = nullptr;
+    CtwStaticString* m_smallFileLabel = nullptr;  // under the quality slider's ends; children
+    CtwStaticString* m_largeFileLabel = nullptr;  // the field the page took the focus from for a render
 };

@@ -1,5 +1,7 @@
 #include "LeftOutShots.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include "core/CtvDatabase.h"
@@ -13,6 +15,43 @@ namespace {
 
 constexpr int kOneLeftOutMessage = 20004017;  // "The photograph %s could not be placed ..."
 constexpr int kSeveralLeftOutMessage = 20004018;  // "%d photographs could not be placed ...: %s."
+constexpr int kLoadedTwiceMessage = 20004019;  // "Loaded twice: %s; the second is left out."
+constexpr int kCopyMessage = 20004020;  // "%s is a copy of %s and is left out."
+constexpr char kElision[] = "\u2026";
+
+std::string FileNameOf(CstkKernel& kernel, int shotId)
+{
+    const CtvShot* shot = kernel.GetDatabase().FindShot(shotId);
+    return shot ? GetFileName(shot->GetImageFile()).ToStdString() : std::string();
+}
+
+// The names comma separated; more than `longest` give the first ones, an ellipsis and the last.
+std::string JoinNames(const std::vector<std::string>& names, int longest)
+{
+    std::string joined;
+    const size_t count = names.size();
+    const size_t shown = std::max(longest, 2);
+    for (size_t i = 0; i < count; ++i) {
+        std::string name = names[i];
+        if (count > shown && i >= shown - 1 && i + 1 < count) {
+            if (i != shown - 1)
+                continue;
+            name = kElision;
+        }
+        if (!joined.empty())
+            joined += ", ";
+        joined += name;
+    }
+    return joined;
+}
+
+CtvString Format(int message, const std::string& first, const std::string& second = std::string())
+{
+    const std::string format = CtvMessageServer::GetInstance()->GetMessage(message).ToStdString();
+    CtvString text;
+    CtvString::Format(text, format.c_str(), first.c_str(), second.c_str());
+    return text;
+}
 
 }  // namespace
 
@@ -28,31 +67,77 @@ std::vector<int> GetLeftOutShots(CstkKernel& kernel)
     return leftOut;
 }
 
-std::string ListShotNames(CstkKernel& kernel, const std::vector<int>& shots)
+std::vector<LeftOutPhotograph> GetLeftOutPhotographs(CstkKernel& kernel)
 {
-    std::string names;
-    for (int id : shots) {
-        const CtvShot* shot = kernel.GetDatabase().FindShot(id);
-        if (!shot)
-            continue;
-        if (!names.empty())
-            names += ", ";
-        names += GetFileName(shot->GetImageFile()).ToStdString();
+    std::vector<LeftOutPhotograph> photographs;
+    const CtvStitch* stitch = kernel.Seamer().GetCurrentStitch();
+    if (!stitch)
+        return photographs;
+    CtvDatabase& database = kernel.GetDatabase();
+    // The first photograph in the panorama of each file: a file loaded again is the same
+    // photograph, whatever the engine made of its pixels.
+    std::map<std::u16string, int> placedFiles;
+    for (auto shots = database.GetShotIterator(); !shots.IsAtEnd(); shots.Next())
+        if (stitch->shots.contains(shots.GetId()))
+            placedFiles.emplace(shots.Get()->GetImageFile().ToStdWString(), shots.GetId());
+    std::map<int, CmosKernel::LeftOutShot> found;
+    for (const CmosKernel::LeftOutShot& shot : kernel.Mosaic().GetLastAutoStitchLeftOut())
+        found[shot.shot] = shot;
+    for (int id : GetLeftOutShots(kernel)) {
+        LeftOutPhotograph photograph{id, LeftOutPhotograph::kNotPlaced, 0};
+        const auto placed = placedFiles.find(database.FindShot(id)->GetImageFile().ToStdWString());
+        const auto reason = found.find(id);
+        if (placed != placedFiles.end()) {
+            photograph = {id, LeftOutPhotograph::kLoadedTwice, placed->second};
+        } else if (reason != found.end() && database.FindShot(reason->second.other)) {
+            const bool copy = reason->second.reason == CmosKernel::LeftOutShot::Reason::kCopy;
+            photograph = {id, copy ? LeftOutPhotograph::kCopy : LeftOutPhotograph::kNotPlaced, reason->second.other};
+        }
+        photographs.push_back(photograph);
     }
-    return names;
+    return photographs;
 }
 
-CtvString DescribeLeftOutShots(CstkKernel& kernel, const std::vector<int>& shots)
+std::string ListShotNames(CstkKernel& kernel, const std::vector<int>& shots)
 {
-    const std::string names = ListShotNames(kernel, shots);
+    std::vector<std::string> names;
+    for (int id : shots)
+        if (kernel.GetDatabase().FindShot(id))
+            names.push_back(FileNameOf(kernel, id));
+    return JoinNames(names, INT_MAX);
+}
+
+CtvString DescribeLeftOutPhotographs(CstkKernel& kernel, const std::vector<LeftOutPhotograph>& photographs,
+                                     int longestList)
+{
+    std::vector<std::string> twice, notPlaced;
+    std::vector<CtvString> sentences;
+    for (const LeftOutPhotograph& photograph : photographs) {
+        const std::string name = FileNameOf(kernel, photograph.shot);
+        if (name.empty())
+            continue;
+        if (photograph.kind == LeftOutPhotograph::kLoadedTwice)
+            twice.push_back(name);
+        else if (photograph.kind == LeftOutPhotograph::kCopy)
+            sentences.push_back(Format(kCopyMessage, name, FileNameOf(kernel, photograph.other)));
+        else
+            notPlaced.push_back(name);
+    }
+    if (!twice.empty())
+        sentences.insert(sentences.begin(), Format(kLoadedTwiceMessage, JoinNames(twice, longestList)));
+    if (notPlaced.size() == 1) {
+        sentences.push_back(Format(kOneLeftOutMessage, notPlaced.front()));
+    } else if (!notPlaced.empty()) {
+        const std::string format = CtvMessageServer::GetInstance()->GetMessage(kSeveralLeftOutMessage).ToStdString();
+        CtvString text;
+        CtvString::Format(text, format.c_str(), static_cast<int>(notPlaced.size()), JoinNames(notPlaced, longestList).c_str());
+        sentences.push_back(text);
+    }
     CtvString text;
-    if (names.empty())
-        return text;
-    const CtvMessageServer& messages = *CtvMessageServer::GetInstance();
-    if (shots.size() == 1)
-        CtvString::Format(text, messages.GetMessage(kOneLeftOutMessage).ToStdString().c_str(), names.c_str());
-    else
-        CtvString::Format(text, messages.GetMessage(kSeveralLeftOutMessage).ToStdString().c_str(),
-                          static_cast<int>(shots.size()), names.c_str());
+    for (const CtvString& sentence : sentences) {
+        if (!text.IsEmpty())
+            text += CtvString(" ");
+        text += sentence;
+    }
     return text;
 }

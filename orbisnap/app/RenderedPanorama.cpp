@@ -44,10 +44,12 @@ bool SharpenAs(CtvImage& image, CtvComputationProgress_Itf* progress)
 }  // namespace
 
 CtvImage* CropAndSharpen(const CtvImage& image, const CtvImage* mask, bool autoCrop, int& croppedWidth,
-                         double& factorX, double& factorY, CtvComputationProgress_Itf* progress)
+                         double& factorX, double& factorY, CtvComputationProgress_Itf* progress, int* croppedTop)
 {
     croppedWidth = 0;
     factorX = factorY = 1;
+    if (croppedTop)
+        *croppedTop = 0;
     if (progress && !progress->Continue())
         return nullptr;
     CtvImage* result = nullptr;
@@ -63,6 +65,8 @@ CtvImage* CropAndSharpen(const CtvImage& image, const CtvImage* mask, bool autoC
                 factorX = static_cast<double>(width) / image.GetWidth();
                 factorY = static_cast<double>(height) / image.GetHeight();
                 croppedWidth = image.GetWidth() - width;
+                if (croppedTop)
+                    *croppedTop = std::max(crop.top, 0);
             }
         }
     }

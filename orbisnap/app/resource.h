@@ -16,6 +16,7 @@
 #define IDB_WEB_RESOLUTION 146
 #define IDB_REFRESH 147
 #define IDB_REFRESH_PRESSED 148
+#define IDB_REFRESH_DISABLED 149
 #define IDB_PRINT_RESOLUTION_MASK 155
 #define IDB_WEB_RESOLUTION_MASK 156
 // The first of the eight sample photographs (type "BINARY") of the progress page.

@@ -209,6 +209,12 @@ public:
     // set (no two images matched, no lens fits).
     Verdict GetLastAutoStitchVerdict() const { return m_lastAutoStitchVerdict; }
     const std::vector<int>& GetLastAutoStitchShots() const { return m_lastAutoStitchShots; }
+    // The photographs the last AutoStitch left out of the panorama it made, in id order, each with
+    // why (LeftOutShot::Reason; `other` names the photograph kept with a copy's pixels, or the
+    // neighbour a parted one matched), as project shot ids: every shot it was to place and did not.
+    // Empty when it made no panorama (1 or 2) and before the first. A photograph added twice from
+    // one file is a copy of the one kept.
+    const std::vector<LeftOutShot>& GetLastAutoStitchLeftOut() const { return m_lastAutoStitchLeftOut; }
     void ShotPrepared(int32_t shot) override;
     void ShotPlaced(int32_t shot, const CtvCameraParameters& camera) override;
     void AdjustStitch(const CstCameraMap& cameras, bool closed) override;
@@ -387,6 +393,7 @@ private:
     int m_lastAutoStitchResult = -1;
     Verdict m_lastAutoStitchVerdict = Verdict::kTrusted;
     std::vector<int> m_lastAutoStitchShots;
+    std::vector<LeftOutShot> m_lastAutoStitchLeftOut;
     CMutex m_stitchingLock;  // held while feature points go into the marker store
 
     int RunAutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPairList& links);

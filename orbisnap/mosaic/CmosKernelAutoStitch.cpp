@@ -80,7 +80,11 @@ int CmosKernel::AutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPairL
 {
     m_lastAutoStitchVerdict = Verdict::kTrusted;
     m_lastAutoStitchShots.clear();
+    m_lastAutoStitchLeftOut.clear();
     m_lastAutoStitchResult = RunAutoStitch(stitch, closeLoop, links);
+    // The engine's shot ids are the project's; a run that made no panorama left nothing out of one.
+    if (m_lastAutoStitchResult != 1 && m_lastAutoStitchResult != 2)
+        m_lastAutoStitchLeftOut = GetLastLeftOutShots();
     return m_lastAutoStitchResult;
 }
 

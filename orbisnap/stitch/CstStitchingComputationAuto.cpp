@@ -48,6 +48,9 @@ constexpr int kMaximumPoints = 300;
 constexpr uint8_t kCornerHalfSize = 5;
 // The ids of the matching points of the shot at input position i start at i x 1000000.
 constexpr double kPointIdsPerShot = 1000000.0;
+// Of equal pictures, those whose neighbours rate them at least this part of the best one's
+// rating fit their place.
+constexpr double kFitAsWell = 0.75;
 
 // A copy of a shot of one mosaic into another, with its group moved by `groupOffset` when it has
 // one; links are copied separately.
@@ -245,6 +248,8 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
 {
     m_lastVerdict = Verdict::kTrusted;
     m_lastVerdictShots.clear();
+    m_lastLeftOut.clear();
+    m_copyOf.clear();
     if (inputShotMap.empty() || !focalLength || !distortionK || !std::isfinite(*focalLength) || *focalLength <= 0
         || !std::isfinite(*distortionK))
         return kStitchFailed;
@@ -299,6 +304,8 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
             result = kStitchCancelled;
         }
     }
+    if ((result == kLoopClosed || result == kNotClosed) && m_lastVerdict == Verdict::kTrusted)
+        m_lastLeftOut = ExplainLeftOutShots(work, data);
 
     // What the run placed goes back under group numbers the caller's other shots do not use.
     for (const auto& entry : inputShotMap) {
@@ -516,7 +523,7 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
     takeOver();
 }
 
-bool CstStitchingComputationAuto::LeaveOutCopies(CstAutoStitchDataMap& data)
+bool CstStitchingComputationAuto::LeaveOutCopies(CstAutoStitchDataMap& data, bool closeLoop)
 {
     // Equal hashes are confirmed on the smoothed images, which equal pixels make equal: the
     // images themselves were handed back once prepared.
@@ -530,38 +537,148 @@ bool CstStitchingComputationAuto::LeaveOutCopies(CstAutoStitchDataMap& data)
                 return false;
         return true;
     };
-    std::vector<int32_t> pictures, copies;
-    std::map<uint64_t, std::vector<int32_t>> kept;  // pixel hash -> the shots kept with it
+    // Equal pictures, each group in input order.
+    std::vector<int32_t> pictures;
+    std::vector<std::vector<int32_t>> groups;
+    std::map<uint64_t, std::vector<size_t>> byHash;  // pixel hash -> its groups
     for (const auto& [shot, shotData] : data) {
         if (!shotData->pixelHash)
             continue;
         pictures.push_back(shot);
-        std::vector<int32_t>& same = kept[*shotData->pixelHash];
-        if (std::any_of(same.begin(), same.end(), [&](int32_t other) { return samePixels(*data.at(other), *shotData); }))
-            copies.push_back(shot);
-        else
-            same.push_back(shot);
+        std::vector<size_t>& candidates = byHash[*shotData->pixelHash];
+        const auto same = std::find_if(candidates.begin(), candidates.end(),
+            [&](size_t group) { return samePixels(*data.at(groups[group].front()), *shotData); });
+        if (same != candidates.end()) {
+            groups[*same].push_back(shot);
+        } else {
+            candidates.push_back(groups.size());
+            groups.push_back({shot});
+        }
     }
-    if (copies.empty())
+    std::vector<int32_t> shots;
+    for (const auto& entry : data)
+        shots.push_back(entry.first);
+    // How well a picture at the place of `member` fits between its neighbours there, the other
+    // pictures of its group passed over: the sum of its ratings with them. Photographs are mostly
+    // taken one after the other, so a copy loaded out of its place (its name sorting elsewhere)
+    // has neighbours that its picture does not overlap; at an end of an open set, next to a
+    // neighbour of its original, it fits one neighbour where the original fits two.
+    const double lensFocal = CommonLensFocal(data);
+    auto fit = [&](const std::vector<int32_t>& group, int32_t member) {
+        const auto isMember = [&](int32_t shot) { return std::find(group.begin(), group.end(), shot) != group.end(); };
+        const auto n = static_cast<std::ptrdiff_t>(shots.size());
+        const std::ptrdiff_t at = std::find(shots.begin(), shots.end(), member) - shots.begin();
+        double sum = 0;
+        for (const std::ptrdiff_t direction : {-1, 1}) {
+            for (std::ptrdiff_t index = at + direction; index != at; index += direction) {
+                if (index < 0 || index >= n) {
+                    if (!closeLoop)
+                        break;
+                    index = (index + n) % n;
+                    if (index == at)
+                        break;
+                }
+                if (isMember(shots[static_cast<size_t>(index)]))
+                    continue;
+                sum += RateOnePair(data, member, shots[static_cast<size_t>(index)], lensFocal);
+                break;
+            }
+        }
+        return sum;
+    };
+    size_t copyCount = 0;
+    for (const std::vector<int32_t>& group : groups) {
+        if (group.size() < 2)
+            continue;
+        // The earliest of those that fit about as well as the best: ratings of one picture with
+        // genuine neighbours differ by chance, but one neighbour never rates as two.
+        int32_t kept = group.front();
+        if (group.size() < pictures.size()) {
+            std::vector<double> fits;
+            for (const int32_t member : group) {
+                fits.push_back(fit(group, member));
+                CheckStop();
+            }
+            const double best = *std::max_element(fits.begin(), fits.end());
+            for (size_t i = 0; i < group.size(); ++i)
+                if (fits[i] >= kFitAsWell * best) {
+                    kept = group[i];
+                    break;
+                }
+        }
+        for (const int32_t member : group)
+            if (member != kept) {
+                m_copyOf[member] = kept;
+                ++copyCount;
+            }
+    }
+    if (copyCount == 0)
         return false;
     m_runInput = *inputShots;
-    for (const int32_t copy : copies) {
+    for (const auto& [copy, kept] : m_copyOf) {
         data.erase(copy);
         m_runInput.erase(copy);
     }
     inputShots = &m_runInput;
-    if (pictures.size() - copies.size() >= 2)
+    if (pictures.size() - copyCount >= 2)
         return false;
     m_lastVerdict = Verdict::kCopiesOfOnePicture;
     m_lastVerdictShots = pictures;
     return true;
 }
 
+std::vector<CstStitchingComputationAuto::LeftOutShot> CstStitchingComputationAuto::ExplainLeftOutShots(
+    const CtvMosaic& mosaic, const CstAutoStitchDataMap& data) const
+{
+    auto registered = [&](int32_t a, int32_t b) {
+        const auto x = data.find(a), y = data.find(b);
+        return x != data.end() && y != data.end()
+            && (x->second->registrations.contains(b) || y->second->registrations.contains(a));
+    };
+    std::vector<LeftOutShot> leftOut;
+    for (const auto& [shot, angle] : *m_callerInput) {
+        if (mosaic.IsShotStitched(shot))
+            continue;
+        LeftOutShot& entry = leftOut.emplace_back();
+        entry.shot = shot;
+        if (const auto copy = m_copyOf.find(shot); copy != m_copyOf.end()) {
+            entry.reason = LeftOutShot::Reason::kCopy;
+            entry.other = copy->second;
+            continue;
+        }
+        if (m_leftOut.contains(shot)) {
+            entry.reason = LeftOutShot::Reason::kStray;
+            continue;
+        }
+        // The shot its image matched, the placed neighbours in input order first.
+        const auto here = inputShots->find(shot);
+        std::vector<int32_t> candidates;
+        if (here != inputShots->end()) {
+            if (here != inputShots->begin())
+                candidates.push_back(std::prev(here)->first);
+            if (std::next(here) != inputShots->end())
+                candidates.push_back(std::next(here)->first);
+        }
+        std::stable_partition(candidates.begin(), candidates.end(),
+            [&](int32_t other) { return mosaic.IsShotStitched(other); });
+        for (const auto& [other, unused] : *inputShots)
+            if (other != shot && std::find(candidates.begin(), candidates.end(), other) == candidates.end())
+                candidates.push_back(other);
+        for (const int32_t other : candidates)
+            if (registered(shot, other)) {
+                entry.reason = LeftOutShot::Reason::kParted;
+                entry.other = other;
+                break;
+            }
+    }
+    return leftOut;
+}
+
 int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataMap& data,
     const CstShotPairList& allowedPairs, bool closeLoop)
 {
     PrepareShots(data);
-    if (LeaveOutCopies(data))
+    if (LeaveOutCopies(data, closeLoop))
         return kNotClosed;
 
     const double start = *focal, startDistortion = *distortion;

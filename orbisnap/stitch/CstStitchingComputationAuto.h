@@ -50,6 +50,20 @@ public:
         kCopiesOfOnePicture,  // every shot but one has the pixels of another: one picture alone
     };
 
+    // An input shot a run that made a panorama left out of it, and why.
+    struct LeftOutShot {
+        enum class Reason {
+            kCopy,  // its pixels are those of `other`, the shot kept in its place
+            kNoMatch,  // no other shot's image matched it
+            kStray,  // the others hold together round it without it: a photograph of another place
+            kParted,  // its image matched its neighbour `other`, but no rotation of the lens held it there
+        };
+        int32_t shot = 0;
+        Reason reason = Reason::kNoMatch;
+        int32_t other = 0;  // the shot named with kCopy and kParted; 0 with the others
+        bool operator==(const LeftOutShot&) const = default;
+    };
+
     // AutoStitch results besides 1 (cancelled) and 2 (nothing to stitch, a bad focal length, or
     // cameras that cannot be trusted).
     static constexpr int kLoopClosed = 8;
@@ -148,6 +162,9 @@ public:
     // in id order (for kCopiesOfOnePicture, the picture and its copies).
     Verdict GetLastVerdict() const { return m_lastVerdict; }
     const std::vector<int32_t>& GetLastVerdictShots() const { return m_lastVerdictShots; }
+    // After a run that ended with 8 or 9: every input shot it did not place, in id order, with
+    // why; empty after any other end.
+    const std::vector<LeftOutShot>& GetLastLeftOutShots() const { return m_lastLeftOut; }
     // Whether the stitched shots' cameras go round a full turn: their headings about the axis they
     // turn round leave no gap as wide as a shot.
     bool CoversFullTurn(const CtvMosaic& mosaic) const;
@@ -182,6 +199,12 @@ public:
     // their corner models, the points numbered by one counter across the shots in input order. The
     // run's level counts are set from the first shot that has an image when they are still -1.
     void PrepareShots(CstAutoStitchDataMap& data);
+    // Leaves out of the run every prepared input shot whose pixels equal those of another (a
+    // photograph loaded twice, under one name or two): of equal pictures, the one kept is the one
+    // whose neighbours in input order overlap it (round the ends of a declared turn), the earliest
+    // of those that fit about as well; the others leave `data` and the run's input shots. True when
+    // fewer than two pictures are left.
+    bool LeaveOutCopies(CstAutoStitchDataMap& data, bool closeLoop);
 
     // ---- Pair probabilities and pairwise stitching ----
 
@@ -354,15 +377,22 @@ private:
         const CstShotPairList& allowedPairs, bool closeLoop, double start);
     // Everything the rating and the registrations ahead found, forgotten.
     void ForgetPairs(CstAutoStitchDataMap& data);
-    // Leaves out of the run every input shot whose pixels equal those of an earlier one (a
-    // photograph loaded twice under two names): it is neither stitched nor placed, as a shot that
-    // matches nothing. The run's input shots become the others. True when fewer than two are left.
-    bool LeaveOutCopies(CstAutoStitchDataMap& data);
+    // The corners of the shot's smoothed level marked on an image of that level, with their
+    // positions, once for the level: the ratings of its pairs judge hypotheses by them.
+    static void MarkCorners(CstAutoStitchData& shotData, int levelIndex);
+    // The probability that two prepared shots overlap, as their rating under `focalLength`
+    // (pixels) without distortion gives it, their hypotheses not kept.
+    double RateOnePair(CstAutoStitchDataMap& data, int32_t a, int32_t b, double focalLength);
+    // Why each input shot the run did not place was left out, from what the run found of it.
+    std::vector<LeftOutShot> ExplainLeftOutShots(const CtvMosaic& mosaic, const CstAutoStitchDataMap& data) const;
 
     int m_analysisThreads = 0;
     const CstAutoStitchDataMap* m_runData = nullptr;  // the shots' data while a run lasts
     Verdict m_lastVerdict = Verdict::kTrusted;
     std::vector<int32_t> m_lastVerdictShots;
+    std::vector<LeftOutShot> m_lastLeftOut;
+    // A copy left out -> the shot kept with its pixels, for the run that lasts.
+    std::map<int32_t, int32_t> m_copyOf;
     // The caller's input shots while a run lasts, copies included: the matching points' ids are
     // numbered by the shots' places among them. `inputShots` points at the run's own list.
     const CstInputShotMap* m_callerInput = nullptr;

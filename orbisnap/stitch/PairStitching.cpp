@@ -205,26 +205,17 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
     // a level and kept with it.
     std::map<int32_t, const PairStitchingGray*> masks;
     std::map<int32_t, std::vector<CtvVect2<double>>> maskPoints;
-    std::vector<std::pair<const PairStitchingGray*, CstAutoStitchData*>> levels;
+    std::vector<CstAutoStitchData*> unmarked;
     for (const auto& [shot, shotData] : data) {
-        const PairStitchingGray* level = shotData->smoothedPyramid ? shotData->smoothedPyramid->GetLevel(levelIndex) : nullptr;
-        if (!level)
+        if (!shotData->smoothedPyramid || !shotData->smoothedPyramid->GetLevel(levelIndex))
             continue;
-        if (shotData->cornerMaskLevel != levelIndex || !shotData->cornerMask) {
-            shotData->cornerMaskLevel = -1;
-            shotData->cornerMask = std::make_unique<PairStitchingGray>(level->GetWidth(), level->GetHeight(), true);
-            shotData->cornerMaskPoints.clear();
-            levels.emplace_back(level, shotData.get());
-        }
-        masks[shot] = shotData->cornerMask.get();
+        if (shotData->cornerMaskLevel != levelIndex || !shotData->cornerMask)
+            unmarked.push_back(shotData.get());
     }
-    workers.Run(static_cast<int>(levels.size()), [&](int i) {
-        const auto [level, shotData] = levels[static_cast<size_t>(i)];
-        ExtractHarrisPointsAndMark(*level, shotData->cornerMaskPoints, kMaskRadius, *shotData->cornerMask);
-    });
-    // Kept only once whole: a stop before leaves them to be found again.
-    for (const auto& [level, shotData] : levels)
-        shotData->cornerMaskLevel = levelIndex;
+    workers.Run(static_cast<int>(unmarked.size()), [&](int i) { MarkCorners(*unmarked[static_cast<size_t>(i)], levelIndex); });
+    for (const auto& [shot, shotData] : data)
+        if (shotData->cornerMaskLevel == levelIndex && shotData->cornerMask)
+            masks[shot] = shotData->cornerMask.get();
     if (!Continue())
         return 1;
     // Each pair counts a shot's corners under many hypotheses: read from an array, in id order.
@@ -315,6 +306,37 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
         }
     }
     return 0;
+}
+
+void CstStitchingComputationAuto::MarkCorners(CstAutoStitchData& shotData, int levelIndex)
+{
+    const PairStitchingGray* level = shotData.smoothedPyramid ? shotData.smoothedPyramid->GetLevel(levelIndex) : nullptr;
+    if (!level || (shotData.cornerMaskLevel == levelIndex && shotData.cornerMask))
+        return;
+    shotData.cornerMaskLevel = -1;
+    shotData.cornerMask = std::make_unique<PairStitchingGray>(level->GetWidth(), level->GetHeight(), true);
+    shotData.cornerMaskPoints.clear();
+    ExtractHarrisPointsAndMark(*level, shotData.cornerMaskPoints, kMaskRadius, *shotData.cornerMask);
+    // Marked whole: a stop before leaves them to be found again.
+    shotData.cornerMaskLevel = levelIndex;
+}
+
+double CstStitchingComputationAuto::RateOnePair(CstAutoStitchDataMap& data, int32_t a, int32_t b, double focalLength)
+{
+    CstAutoStitchData& dataA = *data.at(a);
+    CstAutoStitchData& dataB = *data.at(b);
+    const int levelIndex = levelCount - 1;
+    MarkCorners(dataA, levelIndex);
+    MarkCorners(dataB, levelIndex);
+    if (dataA.cornerMaskLevel != levelIndex || dataB.cornerMaskLevel != levelIndex)
+        return 0.0;
+    const PairStitchingGray& base = *dataA.smoothedPyramid->GetLevel(levelIndex);
+    const CtvDisto1Camera pairCamera(CtvVect3<double>(0.0), CtvMatrix33(), std::ldexp(focalLength, -levelIndex), 1.0,
+        base.GetWidth() / 2, base.GetHeight() / 2, 0.0);
+    std::vector<CtvMatrix33> hypotheses;
+    return RateCornerPairs(dataA.corners, dataB.corners, inputShots ? inputShots->at(a) : 0,
+        inputShots ? inputShots->at(b) : 0, *dataB.cornerMask, PointPositions(dataA.cornerMaskPoints), pairCamera,
+        hypotheses, false);
 }
 
 double CstStitchingComputationAuto::ComputePairProbability(const std::map<int32_t, CstCornerModel>& cornersA,

@@ -235,22 +235,34 @@ CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(c
         }
     }
 
-    // Every shot reached from the first through measured links.
-    std::set<int32_t> reached{shots.front()};
-    std::vector<int32_t> work{shots.front()};
-    while (!work.empty()) {
-        const int32_t shot = work.back();
-        work.pop_back();
-        for (const int32_t next : measured[shot])
-            if (reached.insert(next).second)
-                work.push_back(next);
+    // What the images hold together: the largest part of the shots that measured links join (of
+    // parts alike, the one with the earliest shot). The shots outside it are the ones the verdict
+    // is about, whichever sorts first: a photograph out of its place among the others (a copy
+    // loaded under a name that sorts first) does not make the others the odd ones.
+    std::set<int32_t> held;
+    std::set<int32_t> seen;
+    for (const int32_t start : shots) {
+        if (seen.contains(start))
+            continue;
+        std::set<int32_t> part{start};
+        std::vector<int32_t> work{start};
+        while (!work.empty()) {
+            const int32_t shot = work.back();
+            work.pop_back();
+            for (const int32_t next : measured[shot])
+                if (part.insert(next).second)
+                    work.push_back(next);
+        }
+        seen.insert(part.begin(), part.end());
+        if (part.size() > held.size())
+            held = std::move(part);
     }
-    if (reached.size() != shots.size()) {
-        std::vector<int32_t> unreached;
+    if (held.size() != shots.size()) {
+        std::vector<int32_t> outside;
         for (const int32_t shot : shots)
-            if (!reached.contains(shot))
-                unreached.push_back(shot);
-        return verdictOn(Verdict::kUnmatchedShots, unreached);
+            if (!held.contains(shot))
+                outside.push_back(shot);
+        return verdictOn(Verdict::kUnmatchedShots, outside);
     }
 
     // Round a full turn, every shot is measured against the next one in its row.

@@ -169,7 +169,9 @@ void CtvImage2DView::CentreOn(double x, double y)
 void CtvImage2DView::ZoomIn()
 {
     RememberCentre();
-    m_requestedZoom += m_zoom >= 1.0 ? 1.0 : kZoomStepBelowOne;
+    // A step from the zoom shown: a zoom asked between two steps (a fit) shows the one below, and
+    // a step from the asked one could round back to where it was, or the wrong way.
+    m_requestedZoom = m_zoom + (m_zoom >= 1.0 ? 1.0 : kZoomStepBelowOne);
     ApplyZoom(false);
     ClampZoom();
     CentreOn(m_centreX, m_centreY);
@@ -179,7 +181,7 @@ void CtvImage2DView::ZoomIn()
 void CtvImage2DView::ZoomOut()
 {
     RememberCentre();
-    m_requestedZoom -= m_zoom > 1.0 ? 1.0 : kZoomStepBelowOne;
+    m_requestedZoom = m_zoom - (m_zoom > 1.0 ? 1.0 : kZoomStepBelowOne);
     ApplyZoom(false);
     ClampZoom();
     CentreOn(m_centreX, m_centreY);

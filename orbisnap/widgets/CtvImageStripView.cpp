@@ -39,7 +39,6 @@ constexpr int kThumbnailSizeChanged = 5;
 
 constexpr int kCaptionFontSmall = 8, kCaptionFontLarge = 10;  // points
 constexpr int kHitCaptionSlack = 2;  // the caption band reaches this far below its text
-constexpr int kSelectionPenWidth = 2;
 constexpr int kAlignCentre = 2, kAlignTop = 0;
 
 const CtvColor kDefaultBackground(128, 128, 128);
@@ -564,7 +563,7 @@ void CtvImageStripView::Paint(Ctv2DDraw* draw)
         }
         if (selected) {
             // An inside-frame pen: the frame stays inside the thumbnail.
-            draw->SetPen(CtvPen(kSelectionPenWidth, highlight));
+            draw->SetPen(CtvPen(kSelectionFrameWidth, highlight));
             draw->DrawRect(rect);
         }
     }

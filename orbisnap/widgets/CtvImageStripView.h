@@ -35,6 +35,8 @@ public:
     static constexpr int kInitialCaptionHeight = 24;
     // Cells from this size up get the larger caption font.
     static constexpr int kLargeCaptionCell = 96;
+    // The frame of a selected thumbnail, inside its edge.
+    static constexpr int kSelectionFrameWidth = 2;
 
     CtvImageStripView();
     ~CtvImageStripView() override;

@@ -571,6 +571,10 @@ constexpr DefaultMessage kLaterMessages[] = {
     // Review page: the photographs a stitch left out
     {20004017, "The photograph %s could not be placed and is not in the panorama."},
     {20004018, "%d photographs could not be placed and are not in the panorama: %s."},
+    {20004019, "Loaded twice: %s; the second is left out."},
+    {20004020, "%s is a copy of %s and is left out."},
+    // Output page: a file name given the extension of what the file holds
+    {20006023, "%s already exists. Do you want to replace it?"},
 };
 
 // The built-in text of the id in the table, or null.

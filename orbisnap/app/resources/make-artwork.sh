@@ -4,7 +4,7 @@
 #   banner-129.bmp the page banner, 640 x 120 in 256 colours
 #   icon-48.png, icon-256.png   the same icon for the desktop's menus
 #   tool-130.bmp ... tool-136.bmp   the review page's tool buttons, 20 x 20
-#   resolution-145.bmp, resolution-146.bmp and their masks 155, 156; refresh-147/148.bmp
+#   resolution-145.bmp, resolution-146.bmp and their masks 155, 156; refresh-147/148/149.bmp
 #   sample-158.jpg ... sample-165.jpg   the progress page's sample photographs
 set -e
 
@@ -54,6 +54,8 @@ done
 convert -size 20x20 xc:magenta +antialias -fill none -stroke '#2f6fb0' -strokewidth 2 -draw 'arc 3,3 17,17 30,330' \
     -fill '#2f6fb0' -stroke none -draw 'polygon 17,3 17,10 11,9' -type TrueColor BMP3:refresh-147.bmp
 convert refresh-147.bmp -fill '#c0c0c0' -opaque magenta -type TrueColor BMP3:refresh-148.bmp
+# The same arrow in grey, for a refresh that print mode leaves unused.
+convert refresh-147.bmp -fill '#a0a0a0' -opaque '#2f6fb0' -type TrueColor BMP3:refresh-149.bmp
 
 # Sample photographs: procedural landscapes, 200 x 150, small JPEGs.
 n=0

@@ -1,8 +1,10 @@
 // The wizard on an X server of the test's own, under a window manager: Cancel clicked by xdotool
-// while the stitch run is in its final adjustment is taken as Cancel, with its question, at once.
+// while the stitch run is in its final adjustment is taken as Cancel, with its question, at once:
+// the next time the run asks whether to go on once the wizard has read the click.
 #include "WizardOnDisplay.h"
 
-#include <chrono>
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,12 +18,6 @@
 
 namespace wizard_test {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// The final adjustment asks whether it may go on before each of its steps; a step of these views
-// takes milliseconds, a loaded test machine adds more.
-constexpr double kLongestAnswerSeconds = 0.5;
 
 // Follows the run's last phase: once the stitch is complete (code 5) and the links closed (the
 // stitch's change published at their end), the next progress notifier comes from inside the final
@@ -61,21 +57,17 @@ protected:
 TEST_F(CancelOnDisplay, CancelInTheFinalAdjustmentAsksAtOnceAndEndsTheRun)
 {
     std::unique_ptr<AdjustmentWatch> watch;
-    Clock::time_point clicked, asked;
+    std::unique_ptr<ClickDuringWork> click;
     size_t codesWhenAsked = 0;
     driver.Then([&] {
         LoadViews(6);
         watch = std::make_unique<AdjustmentWatch>();
-        watch->inAdjustment = [&] {
-            ClickOnDisplay(PageButton(4, CstimPageProgress::kCancelId));
-            clicked = Clock::now();
-        };
+        click = std::make_unique<ClickDuringWork>([] { return PageButton(4, CstimPageProgress::kCancelId); },
+                                                  [this] { return !driver.MessageBoxes().empty(); });
+        watch->inAdjustment = [&] { click->Press(); };
     });
     ClickButton([] { return CstimPageLoad::kProcessId; });
-    driver.Then([&] {
-        asked = Clock::now();
-        codesWhenAsked = watch->codes.size();
-    });
+    driver.Then([&] { codesWhenAsked = watch->codes.size(); });
     driver.AnswerMessageBox(IDYES, std::string(kCancelQuestion));
     driver.Then([&] { EXPECT_EQ(CurrentPage(), 2); });
     QuitWizard();
@@ -85,12 +77,15 @@ TEST_F(CancelOnDisplay, CancelInTheFinalAdjustmentAsksAtOnceAndEndsTheRun)
     ASSERT_TRUE(watch && watch->fired) << "the run never reached its final adjustment";
     const std::vector<int> codes = watch->codes;
     watch.reset();
+    const bool released = click->Released();
+    const int asked = click->AsksBeforeQuestion();
+    click.reset();
     // The question came while the adjustment ran: before the end of the fine tuning (code 8),
     // which a run stopped there never reaches.
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 8), 0);
     EXPECT_EQ(codesWhenAsked, codes.size());
-    const double seconds = std::chrono::duration<double>(asked - clicked).count();
-    EXPECT_LT(seconds, kLongestAnswerSeconds) << "the question came " << seconds << " s after the click";
+    EXPECT_TRUE(released) << "the click was never ended";
+    EXPECT_EQ(asked, 0) << "the run asked " << asked << " times whether to go on before the question came";
     ASSERT_GE(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(driver.MessageBoxes().front().text, kCancelQuestion);
     EXPECT_TRUE(driver.CommonDialogs().empty());

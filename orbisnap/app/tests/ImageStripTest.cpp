@@ -351,6 +351,56 @@ TEST_F(ImageStrips, ASlotOutlinesItsPictureWhileItsShotIsSelected)
     });
 }
 
+// A red-marked thumbnail still shows that it is selected, and a mark goes with the reason it was
+// given for once a photograph that reason is about leaves the project: a failure about two
+// photographs, or a copy and the photograph it copies.
+TEST_F(ImageStrips, RedMarksShowTheSelectionAndGoWithTheirReason)
+{
+    const auto files = MakeJpegs("shots", {"80x60", "80x60", "80x60", "80x60", "80x60"});
+    RunWizard({[&] {
+        ShowMosaicPage();
+        LoadShots(files);
+        const std::vector<int> ids = ShotIds();
+        ASSERT_EQ(ids.size(), 5u);
+        // The first left out alone; the second and third named by one failure; the fourth a copy
+        // of the fifth.
+        strip->SetLeftOut({{{ids[0]}, {ids[0]}}, {{ids[1], ids[2]}, {ids[1], ids[2]}}, {{ids[3]}, {ids[3], ids[4]}}});
+        // The pixels of the thumbnail's cell near the colour.
+        const auto count = [&](int id, COLORREF colour) {
+            ::RedrawWindow(strip->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            const win::Surface shown = driver.Capture(strip->GetSafeHwnd());
+            CtvRect rect;
+            EXPECT_TRUE(strip->GetThumbnailRect(id, rect));
+            const CtvPoint origin = strip->ClientToContent(CtvPoint(0, 0));
+            const int r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
+            int near = 0;
+            for (int y = std::max(0, rect.top - origin.y); y < std::min(shown.Height(), rect.bottom - origin.y); ++y)
+                for (int x = std::max(0, rect.left - origin.x); x < std::min(shown.Width(), rect.right - origin.x); ++x) {
+                    const uint32_t p = shown.Row(y)[x];
+                    near += std::abs(static_cast<int>((p >> 16) & 0xFF) - r) < 16 &&
+                            std::abs(static_cast<int>((p >> 8) & 0xFF) - g) < 16 && std::abs(static_cast<int>(p & 0xFF) - b) < 16;
+                }
+            return near;
+        };
+        const COLORREF red = RGB(220, 0, 0);
+        Kernel().SelectElement(ids[0]);
+        strip->ScrollToShot(ids[0]);
+        CtvRect cell;
+        ASSERT_TRUE(strip->GetThumbnailRect(ids[0], cell));
+        const int edge = 2 * (cell.Width() + cell.Height());
+        // Both frames all round: the selection's outside, the mark's inside it.
+        EXPECT_GT(count(ids[0], ::GetSysColor(COLOR_HIGHLIGHT)), edge - 16) << "the selection is hidden";
+        EXPECT_GT(count(ids[0], red), 2 * edge) << "the mark is hidden";
+
+        Kernel().DeleteShot(ids[2]);
+        Kernel().DeleteShot(ids[4]);
+        EXPECT_TRUE(strip->IsLeftOut(ids[0]));
+        EXPECT_FALSE(strip->IsLeftOut(ids[1])) << "marked for a failure about a photograph gone";
+        EXPECT_FALSE(strip->IsLeftOut(ids[3])) << "marked as the copy of a photograph gone";
+        EXPECT_LT(count(ids[1], red), 20);
+    }});
+}
+
 TEST_F(ImageStrips, TheSelectToolDragsShotsBetweenStripAndSlots)
 {
     const auto files = MakeJpegs("shots", {"160x120", "160x120", "160x120"});

@@ -89,7 +89,7 @@ TEST_F(WizardKeys, ReturnAndTabTakeThePagesToASavedPanorama)
     });
     press(VK_RETURN, [] { ASSERT_EQ(CurrentPage(), 6); });  // Save
     driver.AnswerFileDialog({web});
-    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.AnswerMessageBox(IDOK, SavedMessage(web));
     press(VK_ESCAPE, [] {});
     driver.AnswerMessageBox(IDYES, std::string(kQuitQuestion));
     EXPECT_FALSE(app->InitInstance());

@@ -105,7 +105,7 @@ TEST_F(KeysOnDisplay, FromTheOutputPageToASavedPrintAfterChangingTheQuality)
     });
     driver.Then([&] { Press("Return"); });
     driver.Then([&] {
-        EXPECT_EQ(OpenBox(), "File saved successfully.");
+        EXPECT_EQ(OpenBox(), SavedMessage(print));
         Press("Return");
     });
     driver.Then([&] {

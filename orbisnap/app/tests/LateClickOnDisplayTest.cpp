@@ -56,7 +56,9 @@ protected:
         }
     }
     // While the review page is being shown, the person presses the button where the pointer rests:
-    // on the progress page's Cancel, a moment before "Next >" takes its place on the screen.
+    // on the progress page's Cancel, a moment before "Next >" takes its place on the screen. The
+    // press is made before the page is up, however slow the display is to bring it: the page waits
+    // until the wizard has read it and its clock has passed the press's time.
     static LRESULT WhileTheReviewPageShows(int code, WPARAM wParam, LPARAM lParam)
     {
         const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
@@ -64,8 +66,28 @@ protected:
             call->hwnd == Page(5)->GetSafeHwnd()) {
             s_clicked = true;
             EXPECT_EQ(Xdotool("mousedown 1"), 0);
+            MSG press{};
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            bool read = false;
+            while (!(read = ::PeekMessageA(&press, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE)) &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_TRUE(read) << "the wizard never read the press";
+            while (read && static_cast<int32_t>(::GetTickCount() - press.time) <= 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return ::CallNextHookEx(s_hook, code, wParam, lParam);
+    }
+    // Turns of the wizard's loop until `done`, half a minute at most; false when it never was.
+    static bool TurnUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Turn(1);
+        }
+        return true;
     }
 
     static inline HHOOK s_hook = nullptr;
@@ -121,11 +143,13 @@ TEST_F(LateClickOnDisplay, AClickBegunOnCancelAsTheRunEndsDoesNotActOnTheReviewP
     driver.Then([&] {
         ASSERT_TRUE(s_clicked) << "the review page was never shown";
         // The pointer rests over "Next >" now, and the wizard's idle turns tell it so; then the
-        // button comes up.
-        Turn(10);
+        // button comes up, and the wizard takes the release.
+        ASSERT_TRUE(TurnUntil([] { return Page(5)->FindMappedItem(CstimPagePublish::kNextId)->IsHovered(); }))
+            << "\"Next >\" never knew the pointer over it";
         EXPECT_EQ(Xdotool("mouseup 1"), 0);
-        for (int i = 0; i < 5 && CurrentPage() == 5; ++i)
-            Turn(5);
+        EXPECT_TRUE(WaitForInput(WM_LBUTTONUP, WM_LBUTTONUP)) << "the wizard never read the release";
+        MSG release;
+        EXPECT_TRUE(TurnUntil([&] { return !::PeekMessageA(&release, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE); }));
         EXPECT_EQ(CurrentPage(), 5) << "a click begun on the progress page acted on the review page";
     });
     QuitWizard();
@@ -134,8 +158,10 @@ TEST_F(LateClickOnDisplay, AClickBegunOnCancelAsTheRunEndsDoesNotActOnTheReviewP
 }
 
 // The second press or key can only follow the page within the double-click time when the wizard
-// shows the page quickly enough; a slow build on a loaded machine may not, and the test says so.
+// shows the page quickly enough; a slow build on a loaded machine may not: the test tries again,
+// and says so when the machine never was quick enough.
 constexpr DWORD kLatestSecondPress = 480;  // milliseconds after the first, with room to make it
+constexpr int kProcessAttempts = 4;
 
 // "Process >" pressed by `first` on the load page, and `second` made as soon as the progress page
 // is up, where Cancel stands: the run ends on the review page and nobody is asked to cancel it.
@@ -143,32 +169,38 @@ void LateClickOnDisplay::ProcessTwice(const std::function<void()>& first, const 
                                       const char* what)
 {
     DWORD late = 0;
-    RunBegins run([] { return CurrentPage() == 4; }, [&](DWORD since) {
-        if (since <= kLatestSecondPress)
-            second();
-        else
-            late = since;
-    });
-    driver.Then([&] {
-        LoadViews(2);
-        PointAt(PageButton(2, CstimPageLoad::kProcessId));
-        WaitForKeyboard();
-        run.Since();
-        first();
-        // The wizard takes what the display brings, the run too, until it leaves the load page.
-        for (int i = 0; i < 250 && CurrentPage() == 2; ++i)
-            Turn(1);
-    });
-    driver.Then([&] {
-        ASSERT_TRUE(run.Done()) << "the run never began";
-        EXPECT_FALSE(AskedToCancel());
-        EXPECT_EQ(CurrentPage(), 5) << "the run did not end on the review page";
-    });
-    QuitWizard();
-    EXPECT_FALSE(app->InitInstance());
-    EXPECT_TRUE(driver.ScriptDone());
-    if (late)
-        GTEST_SKIP() << "the progress page came " << late << " ms after the first " << what << ": too late for a second";
+    for (int attempt = 0; attempt < kProcessAttempts; ++attempt) {
+        if (attempt > 0)
+            Restart();
+        late = 0;
+        RunBegins run([] { return CurrentPage() == 4; }, [&](DWORD since) {
+            if (since <= kLatestSecondPress)
+                second();
+            else
+                late = since;
+        });
+        driver.Then([&] {
+            LoadViews(2);
+            PointAt(PageButton(2, CstimPageLoad::kProcessId));
+            WaitForKeyboard();
+            run.Since();
+            first();
+            // The wizard takes what the display brings, the run too, until it leaves the load page.
+            EXPECT_TRUE(TurnUntil([] { return CurrentPage() != 2; })) << "the wizard never left the load page";
+        });
+        driver.Then([&] {
+            ASSERT_TRUE(run.Done()) << "the run never began";
+            EXPECT_FALSE(AskedToCancel());
+            EXPECT_EQ(CurrentPage(), 5) << "the run did not end on the review page";
+        });
+        QuitWizard();
+        EXPECT_FALSE(app->InitInstance());
+        EXPECT_TRUE(driver.ScriptDone());
+        if (!late)
+            return;
+    }
+    GTEST_SKIP() << "the progress page came " << late << " ms after the first " << what << ", " << kProcessAttempts
+                 << " times: too late for a second";
 }
 
 // A double click on "Process >": the first click starts the run, and the second, made once the

@@ -66,12 +66,48 @@ protected:
         control.SetInt(quality);
         Document()->GetKernel().Submit(&control);
     }
+    // As the resolution pictures choose it.
+    static void ChooseResolution(int resolution)
+    {
+        CtvDataControl control;
+        control.SetData(CstimDoc::kRenderResolutionId, 0, 0, 0);
+        control.SetInt(resolution);
+        Document()->GetKernel().Submit(&control);
+    }
     void Finish()
     {
         driver.Then([] { Page(CurrentPage())->GotoFirstPage(); });
         QuitWizard();
         EXPECT_FALSE(app->InitInstance());
         EXPECT_TRUE(driver.ScriptDone());
+    }
+    static CtwWidget* Control(int id) { return Page(6)->FindMappedItem(id); }
+    // A click as a person makes it; each is a step of the wizard's loop: the input it makes is
+    // taken before the next.
+    void ClickAt(std::function<CtwWidget*()> widget, std::function<POINT(CtwWidget*)> at)
+    {
+        driver.Then([this, widget, at] {
+            CtwWidget* w = widget();
+            ASSERT_NE(w, nullptr);
+            driver.MoveTo(w->m_hWnd, at(w));
+            Wizard()->TrackHoverView();
+            driver.Click(w->m_hWnd, at(w));
+        });
+    }
+    static POINT Centre(CtwWidget* widget)
+    {
+        const CtvSize size = widget->GetClientSize();
+        return POINT{size.width / 2, size.height / 2};
+    }
+    // Opens a combo box's list with a click and clicks its row.
+    void Choose(std::function<CtwComboBox*()> combo, int row)
+    {
+        ClickAt([combo] { return combo(); }, [](CtwWidget*) { return POINT{10, 10}; });
+        ClickAt([combo] { return combo()->GetList(); }, [row](CtwWidget* list) {
+            CtvRect inner;
+            list->GetClientRect(inner);
+            return POINT{inner.left + 5, inner.top + row * static_cast<CtwComboBoxListCtrl*>(list)->GetRowHeight() + 6};
+        });
     }
     static std::string Contents(const std::string& path)
     {
@@ -162,7 +198,7 @@ TEST_F(OutputPage, APrintAtASmallerScaleIsResampledALargerOneRenderedAgain)
     });
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerFileDialog({jpeg});
-    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.AnswerMessageBox(IDOK, SavedMessage(jpeg));
     driver.Then([&] {
         EXPECT_EQ(Output()->GetRenderCount(), 0);
         ASSERT_NE(Output()->GetPrintImage(), nullptr);
@@ -194,7 +230,7 @@ TEST_F(OutputPage, AMovieOfACroppedRenderPansOverItsShareOfTheCircle)
     });
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerFileDialog({movie});
-    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.AnswerMessageBox(IDOK, SavedMessage(movie));
     driver.Then([] { Document()->m_outputQuickTime = false; });
     Finish();
     qtvr_test::QTVRMovie read(movie);
@@ -208,6 +244,71 @@ TEST_F(OutputPage, AMovieOfACroppedRenderPansOverItsShareOfTheCircle)
     // Nothing of the writing is left beside it.
     for (const auto& entry : std::filesystem::directory_iterator(work.PosixPath()))
         EXPECT_EQ(entry.path().filename().string().find("writing"), std::string::npos) << entry.path();
+}
+
+// A file takes the extension of what it holds, whatever name was typed: outside programs choose
+// their reader by it. A name of another kind of file has its extension replaced, any other name
+// gets the extension after it, and the message names the file written. A file that the mended
+// name would replace is asked about, as the dialog asks about the name typed.
+TEST_F(OutputPage, AFileSavedCarriesTheExtensionOfWhatItHolds)
+{
+    enum Kind { kJpeg, kMovie, kProject };
+    struct Case {
+        Kind kind;
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {
+        {kMovie, "trees_web.jpg", "trees_web.mov"},
+        {kMovie, "clip.MOV", "clip.MOV"},
+        {kJpeg, "web.mov", "web.jpg"},
+        {kJpeg, "photo.JPEG", "photo.JPEG"},
+        {kJpeg, "holiday.v2", "holiday.v2.jpg"},
+        {kProject, "plan.jpg", "plan.tvs"},
+    };
+    const std::string kept = work.Posix("kept.mov");
+    std::ofstream(kept) << "the person's movie";
+    driver.Then([&] {
+        Document()->m_autoCrop = false;
+        Page(1)->GotoPage(6);
+        Rendered(480, 120);
+    });
+    for (const Case& c : cases) {
+        driver.Then([&c] { Document()->m_outputQuickTime = c.kind == kMovie; });
+        ClickButton([&c] { return c.kind == kProject ? CstimPageSave::kExportId : CstimPageSave::kSaveId; });
+        driver.AnswerFileDialog({work.Posix(c.typed)});
+        driver.AnswerMessageBox(IDOK, SavedMessage(work.Posix(c.written)));
+    }
+    // "kept.jpg" for a movie would be "kept.mov", which is there: No keeps it, Yes replaces it.
+    driver.Then([] { Document()->m_outputQuickTime = true; });
+    for (int answer : {IDNO, IDYES}) {
+        ClickButton([] { return CstimPageSave::kSaveId; });
+        driver.AnswerFileDialog({work.Posix("kept.jpg")});
+        driver.AnswerMessageBox(answer, std::string("kept.mov already exists. Do you want to replace it?"));
+        if (answer == IDNO)
+            driver.Then([&] { EXPECT_EQ(Contents(kept), "the person's movie"); });
+    }
+    driver.AnswerMessageBox(IDOK, SavedMessage(kept));
+    driver.Then([] { Document()->m_outputQuickTime = false; });
+    Finish();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string written = work.Posix(c.written);
+        if (std::string(c.typed) != c.written)
+            EXPECT_FALSE(std::filesystem::exists(work.Posix(c.typed)));
+        switch (c.kind) {
+        case kJpeg:
+            EXPECT_EQ(test_support::RunTool("identify -format '%m %wx%h' '" + written + "'"), "JPEG 480x120");
+            break;
+        case kMovie:
+            EXPECT_EQ(test_support::RunCommand("ffprobe -v error '" + written + "' 2>&1").status, 0);
+            break;
+        case kProject:
+            EXPECT_EQ(test_support::RunCommand("xmllint --noout '" + written + "'").status, 0);
+            break;
+        }
+    }
+    EXPECT_EQ(test_support::RunCommand("ffprobe -v error '" + kept + "' 2>&1").status, 0);
 }
 
 TEST_F(OutputPage, AFailedWriteLeavesTheOldFileAndSaysSo)
@@ -259,7 +360,7 @@ TEST_F(OutputPage, ExportWritesAProjectFile)
     driver.Then([] { Page(1)->GotoPage(6); });
     ClickButton([] { return CstimPageSave::kExportId; });
     driver.AnswerFileDialog({project});
-    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.AnswerMessageBox(IDOK, SavedMessage(project));
     Finish();
     EXPECT_EQ(test_support::RunCommand("xmllint --noout '" + project + "'").status, 0);
 }
@@ -312,32 +413,8 @@ TEST_F(OutputPage, AFullDiskKeepsTheOldMovieAndProjectFile)
 // the quality field, slider and list, the print scale and the connection speed.
 TEST_F(OutputPage, ItsControlsAreWorkedByClicks)
 {
-    auto control = [](int id) { return Page(6)->FindMappedItem(id); };
-    // Each action is a step of the wizard's loop: the input it makes is taken before the next.
-    auto clickAt = [&](std::function<CtwWidget*()> widget, std::function<POINT(CtwWidget*)> at) {
-        driver.Then([this, widget, at] {
-            CtwWidget* w = widget();
-            ASSERT_NE(w, nullptr);
-            driver.MoveTo(w->m_hWnd, at(w));
-            Wizard()->TrackHoverView();
-            driver.Click(w->m_hWnd, at(w));
-        });
-    };
-    auto centre = [](CtwWidget* widget) {
-        const CtvSize size = widget->GetClientSize();
-        return POINT{size.width / 2, size.height / 2};
-    };
     auto check = [&](std::function<void()> expectations) { driver.Then(expectations); };
-    // Opens a combo box's list with a click and clicks its row.
-    auto choose = [&](std::function<CtwComboBox*()> combo, int row) {
-        clickAt([combo] { return combo(); }, [](CtwWidget*) { return POINT{10, 10}; });
-        clickAt([combo] { return combo()->GetList(); }, [row](CtwWidget* list) {
-            CtvRect inner;
-            list->GetClientRect(inner);
-            return POINT{inner.left + 5, inner.top + row * static_cast<CtwComboBoxListCtrl*>(list)->GetRowHeight() + 6};
-        });
-    };
-    auto combo = [control](int id) { return [control, id] { return dynamic_cast<CtwComboBox*>(control(id)); }; };
+    auto combo = [](int id) { return [id] { return dynamic_cast<CtwComboBox*>(Control(id)); }; };
     auto speeds = [] {
         for (const auto& [id, child] : *Page(6)->GetChildren())
             if (child->GetDataId() == CstimDoc::kBandwidthId)
@@ -350,30 +427,99 @@ TEST_F(OutputPage, ItsControlsAreWorkedByClicks)
         Rendered(400, 200);
         Document()->SetRenderedImage(Output()->GetWebImage());  // the speeds need an estimate
     });
-    clickAt([control] { return control(CstimPageSave::kPrintId); }, centre);
+    ClickAt([] { return Control(CstimPageSave::kPrintId); }, Centre);
     check([&] { EXPECT_EQ(Document()->GetRenderResolution(), CstimDoc::kPrint); });
-    choose(combo(CstimPageSave::kPrintScaleId), 2);
+    Choose(combo(CstimPageSave::kPrintScaleId), 2);
     check([&] { EXPECT_EQ(Document()->m_printScale, 2); });  // 50 %
-    clickAt([control] { return control(CstimPageSave::kWebId); }, centre);
+    ClickAt([] { return Control(CstimPageSave::kWebId); }, Centre);
     check([&] { EXPECT_EQ(Document()->GetRenderResolution(), CstimDoc::kWeb); });
 
     // The quality field holds tenths from 0 to 10.
-    clickAt([control] { return control(CstimPageSave::kQualityEditId); }, [](CtwWidget*) { return POINT{6, 6}; });
+    ClickAt([] { return Control(CstimPageSave::kQualityEditId); }, [](CtwWidget*) { return POINT{6, 6}; });
     driver.Then([&] { driver.PressKey(VK_PRIOR); });  // Page Up: the top of the field's range
     check([&] { EXPECT_EQ(Document()->m_jpegQuality, 100); });
     driver.Then([&] { driver.PressKey(VK_NEXT); });  // Page Down: its bottom
     check([&] { EXPECT_EQ(Document()->m_jpegQuality, 0); });
-    choose(combo(CstimPageSave::kQualityLevelId), 2);  // "High"
+    Choose(combo(CstimPageSave::kQualityLevelId), 2);  // "High"
     check([&] { EXPECT_EQ(Document()->m_jpegQuality, 70); });
     // On the slider's track left of the thumb: a page down.
-    clickAt([control] { return control(CstimPageSave::kQualitySliderId); },
-            [centre](CtwWidget* slider) { return POINT{3, centre(slider).y}; });
+    ClickAt([] { return Control(CstimPageSave::kQualitySliderId); },
+            [](CtwWidget* slider) { return POINT{3, Centre(slider).y}; });
     check([&] {
         EXPECT_LT(Document()->m_jpegQuality, 70);
         EXPECT_GE(Document()->m_jpegQuality, 0);
     });
-    choose(speeds, 3);
+    Choose(speeds, 3);
     check([&] { EXPECT_EQ(Document()->m_bandwidth, 512); });
+    Finish();
+}
+
+// Print mode shows the quality at its print value, 10 "Maximum", on controls drawn disabled: what
+// they show is not the person's choice, and leaving print mode, by the mouse or by the keys, gives
+// back the web quality chosen before, even when they handed their print value to the document
+// meanwhile (as the group's fields are handed when the focus leaves it).
+TEST_F(OutputPage, LeavingPrintModeGivesBackTheWebQuality)
+{
+    auto key = [this](int virtualKey) { driver.Then([this, virtualKey] { driver.PressKey(virtualKey); }); };
+    auto focus = [this](int id) { driver.Then([id] { ASSERT_TRUE(Control(id)->TakeTabFocus()) << id; }); };
+    auto scale = [] { return dynamic_cast<CtwComboBox*>(Control(CstimPageSave::kPrintScaleId)); };
+    // Each field of the quality commits what it shows.
+    const auto commitShown = [this] {
+        driver.Then([] {
+            for (int id : {CstimPageSave::kQualityEditId, CstimPageSave::kQualityLevelId, CstimPageSave::kQualitySliderId})
+                Control(id)->CommitValue();
+        });
+    };
+    struct Road {
+        const char* what;
+        std::function<void()> toPrint, chooseScale, toWeb;
+    };
+    const Road roads[] = {
+        {"by the mouse", [&] { ClickAt([] { return Control(CstimPageSave::kPrintId); }, Centre); },
+         [&] { Choose(scale, 2); }, [&] { ClickAt([] { return Control(CstimPageSave::kWebId); }, Centre); }},
+        {"by the keys",
+         [&] {
+             focus(CstimPageSave::kPrintId);
+             key(VK_SPACE);
+         },
+         [&] {
+             focus(CstimPageSave::kPrintScaleId);
+             key(VK_DOWN);
+             key(VK_DOWN);
+         },
+         [&] {
+             focus(CstimPageSave::kWebId);
+             key(VK_SPACE);
+         }},
+    };
+    driver.Then([&] {
+        Document()->m_autoCrop = false;
+        Page(1)->GotoPage(6);
+        Rendered(400, 200);
+    });
+    for (const Road& road : roads)
+        for (bool committed : {false, true}) {
+            driver.Then([] {
+                SetQuality(20);  // "Low"
+                Document()->m_printScale = 0;
+            });
+            road.toPrint();
+            driver.Then([] {
+                ASSERT_EQ(Document()->GetRenderResolution(), CstimDoc::kPrint);
+                EXPECT_EQ(Control(CstimPageSave::kQualityEditId)->GetText().ToStdString(), "10");
+            });
+            if (committed)
+                commitShown();
+            road.chooseScale();
+            road.toWeb();
+            driver.Then([&road, committed] {
+                SCOPED_TRACE(std::string(road.what) + (committed ? ", print values committed" : ""));
+                EXPECT_EQ(Document()->GetRenderResolution(), CstimDoc::kWeb);
+                EXPECT_EQ(Document()->m_printScale, 2);
+                EXPECT_EQ(Document()->m_jpegQuality, 20);
+                EXPECT_EQ(Control(CstimPageSave::kQualityEditId)->GetText().ToStdString(), "2");
+            });
+        }
     Finish();
 }
 
@@ -427,6 +573,91 @@ TEST_F(OutputPage, ItsTextsFitAndItsPicturesHaveNoMagenta)
             }
         EXPECT_EQ(magenta, 0) << "pinkish pixels on the output page";
     });
+    Finish();
+}
+
+// Print mode leaves the quality and the estimate unused: the slider, its two labels and the
+// refresh picture are drawn as disabled controls are, as the quality's field and list are, and
+// drawn as before once the web is chosen again.
+TEST_F(OutputPage, WhatPrintModeLeavesUnusedLooksDisabled)
+{
+    const auto labelled = [](const char* text) -> CtwWidget* {
+        for (const auto& [id, child] : *Page(6)->GetChildren())
+            if (child->GetText().ToStdString() == text)
+                return child;
+        return nullptr;
+    };
+    struct Control {
+        const char* what;
+        std::function<CtwWidget*()> widget;
+    };
+    const Control controls[] = {
+        {"the slider", [] { return OutputPage::Control(CstimPageSave::kQualitySliderId); }},
+        {"\"small file\"", [&] { return labelled("small file"); }},
+        {"\"large file\"", [&] { return labelled("large file"); }},
+        {"the refresh picture", [] { return OutputPage::Control(CstimPageSave::kRefreshId); }},
+    };
+    const auto pixels = [](const win::Surface& picture) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                out.push_back(picture.Row(y)[x] & 0xFFFFFF);
+        return out;
+    };
+    // The blue of the refresh picture, which a disabled one has not.
+    const auto blue = [](const win::Surface& picture) {
+        int count = 0;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x) {
+                const uint32_t p = picture.Row(y)[x];
+                count += (p & 0xFF) > ((p >> 16) & 0xFF) + 60;
+            }
+        return count;
+    };
+    driver.Then([&] {
+        Page(1)->GotoPage(6);
+        SetQuality(100);  // the slider's thumb where print puts it
+        std::vector<std::vector<uint32_t>> web;
+        for (const Control& c : controls) {
+            ASSERT_NE(c.widget(), nullptr) << c.what;
+            web.push_back(pixels(driver.Capture(c.widget()->GetSafeHwnd())));
+        }
+        ChooseResolution(CstimDoc::kPrint);
+        for (size_t i = 0; i < std::size(controls); ++i) {
+            CtwWidget* widget = controls[i].widget();
+            EXPECT_FALSE(widget->IsWindowEnabled()) << controls[i].what;
+            const win::Surface print = driver.Capture(widget->GetSafeHwnd());
+            EXPECT_NE(pixels(print), web[i]) << controls[i].what << " looks the same in print mode";
+            if (widget->GetId() == CstimPageSave::kRefreshId)
+                EXPECT_EQ(blue(print), 0) << "the refresh picture keeps its colour in print mode";
+        }
+        ChooseResolution(CstimDoc::kWeb);
+        for (size_t i = 0; i < std::size(controls); ++i) {
+            EXPECT_TRUE(controls[i].widget()->IsWindowEnabled()) << controls[i].what;
+            EXPECT_EQ(pixels(driver.Capture(controls[i].widget()->GetSafeHwnd())), web[i]) << controls[i].what;
+        }
+    });
+    Finish();
+}
+
+// The lists of choices drop down whole, without a scroll bar for rows they do not have.
+TEST_F(OutputPage, ItsListsDropDownWithoutAScrollBar)
+{
+    driver.Then([] { Page(1)->GotoPage(6); });
+    for (int id : {CstimPageSave::kPrintScaleId, CstimPageSave::kQualityLevelId}) {
+        // The print scales are in use for print only.
+        driver.Then([id] { ChooseResolution(id == CstimPageSave::kPrintScaleId ? CstimDoc::kPrint : CstimDoc::kWeb); });
+        ClickAt([id] { return Control(id); }, [](CtwWidget*) { return POINT{10, 10}; });
+        driver.Then([id] {
+            auto* combo = dynamic_cast<CtwComboBox*>(Control(id));
+            ASSERT_TRUE(combo->IsDroppedDown()) << id;
+            EXPECT_FALSE(combo->GetList()->HasScrollBar(CtwWidget::kVerticalBar)) << id;
+            EXPECT_GE(combo->GetList()->GetClientSize().height, combo->GetCount() * combo->GetList()->GetRowHeight() - 1)
+                << id;
+            combo->GetList()->ClosePopup();
+        });
+    }
+    driver.Then([] { ChooseResolution(CstimDoc::kWeb); });
     Finish();
 }
 

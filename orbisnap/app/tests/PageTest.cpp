@@ -219,58 +219,71 @@ TEST_F(Pages, WithoutAViewerContentsAndF1SayTheGuideCannotBeShownAndWhereItIs)
 
 // Input aimed at the page shown before is dropped: what was made before the page came up, the
 // second click of a double click whose first brought the page (within the double-click time and
-// distance), and a Return pressed again as soon after the one that brought it.
-TEST_F(Pages, TheSecondClickOrReturnOfTheInputThatBroughtAPageIsDropped)
+// distance), and a Return pressed again as soon after the one that brought it. A press or a key
+// taken on the new page ends both: "Add", then "Process >" where "Next >" stood, is no double
+// click. Only the wizard's own windows are filtered: a question takes its input as it comes.
+// Each case starts from a page of its own, brought by a click and a Return.
+TEST_F(Pages, InputAimedAtThePageShownBeforeIsDropped)
 {
-    RunWizard([] {
-        CstimDlg* wizard = Wizard();
-        const DWORD t = ::GetTickCount();
-        const HWND page = Page(1)->GetSafeHwnd();
-        const auto message = [&](UINT m, WPARAM w, DWORD time, POINT at = {100, 100}) {
-            return MSG{page, m, w, 0, time, at};
-        };
-        // The click and the Return that bring the page, then the page.
-        EXPECT_FALSE(wizard->DropsInput(message(WM_LBUTTONDOWN, MK_LBUTTON, t)));
-        EXPECT_FALSE(wizard->DropsInput(message(WM_KEYDOWN, VK_RETURN, t)));
-        wizard->NotePageShown();
-        const UINT soon = ::GetDoubleClickTime() - 100, late = ::GetDoubleClickTime() + 100;
-        struct Case {
-            const char* what;
-            MSG input;
-            bool dropped;
-        };
-        const Case cases[] = {
-            {"a press made before the page", message(WM_LBUTTONDOWN, MK_LBUTTON, t - 1), true},
-            {"the second press of a double click", message(WM_LBUTTONDOWN, MK_LBUTTON, t + soon, {101, 99}), true},
-            {"the second press taken as a double click", message(WM_LBUTTONDBLCLK, MK_LBUTTON, t + soon), true},
-            {"a press too far away", message(WM_LBUTTONDOWN, MK_LBUTTON, t + soon, {110, 100}), false},
-            {"a press too late", message(WM_LBUTTONDOWN, MK_LBUTTON, t + late), false},
-            {"a right press", message(WM_RBUTTONDOWN, MK_RBUTTON, t + soon), false},
-            {"Return pressed again", message(WM_KEYDOWN, VK_RETURN, t + soon), true},
-            {"Return pressed later", message(WM_KEYDOWN, VK_RETURN, t + late), false},
-            {"another key", message(WM_KEYDOWN, VK_TAB, t + soon), false},
-            {"Escape", message(WM_KEYDOWN, VK_ESCAPE, t + soon), false},
-        };
-        for (const Case& c : cases)
-            EXPECT_EQ(wizard->DropsInput(c.input), c.dropped) << c.what;
-    });
-}
-
-// A click taken on the new page ends the double click: "Next >", then "Add" and its file dialog
-// answered at once, then "Process >" where "Next >" stood, all within the double-click time, as a
-// script drives the wizard.
-TEST_F(Pages, InputTakenOnTheNewPageEndsTheDoubleClick)
-{
-    RunWizard([] {
-        CstimDlg* wizard = Wizard();
-        const DWORD t = ::GetTickCount();
-        const HWND page = Page(1)->GetSafeHwnd();
-        const auto message = [&](UINT m, WPARAM w, DWORD time, POINT at) { return MSG{page, m, w, 0, time, at}; };
-        EXPECT_FALSE(wizard->DropsInput(message(WM_LBUTTONDOWN, MK_LBUTTON, t, {500, 480})));
-        wizard->NotePageShown();
-        EXPECT_FALSE(wizard->DropsInput(message(WM_LBUTTONDOWN, MK_LBUTTON, t + 50, {500, 450})));
-        EXPECT_FALSE(wizard->DropsInput(message(WM_LBUTTONDOWN, MK_LBUTTON, t + 100, {500, 480})));
-    });
+    const UINT soon = ::GetDoubleClickTime() - 100, late = ::GetDoubleClickTime() + 100;
+    struct Input {
+        UINT message;
+        WPARAM key;
+        int time;  // milliseconds after the page came up
+        POINT at;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Input> takenFirst;  // on the new page, not dropped
+        Input input;
+        bool dropped;
+        bool elsewhere = false;  // to a window that is not the wizard's
+    };
+    const POINT here{100, 100}, away{160, 100};
+    const Input tab{WM_KEYDOWN, VK_TAB, 50, here}, pressAway{WM_LBUTTONDOWN, MK_LBUTTON, 50, away};
+    const Case cases[] = {
+        {"a press made before the page", {}, {WM_LBUTTONDOWN, MK_LBUTTON, -1, here}, true},
+        {"the second press of a double click", {}, {WM_LBUTTONDOWN, MK_LBUTTON, int(soon), {101, 99}}, true},
+        {"the second press taken as a double click", {}, {WM_LBUTTONDBLCLK, MK_LBUTTON, int(soon), here}, true},
+        {"a press too far away", {}, {WM_LBUTTONDOWN, MK_LBUTTON, int(soon), {110, 100}}, false},
+        {"a press too late", {}, {WM_LBUTTONDOWN, MK_LBUTTON, int(late), here}, false},
+        {"a right press", {}, {WM_RBUTTONDOWN, MK_RBUTTON, int(soon), here}, false},
+        {"Return pressed again", {}, {WM_KEYDOWN, VK_RETURN, int(soon), here}, true},
+        {"Return pressed later", {}, {WM_KEYDOWN, VK_RETURN, int(late), here}, false},
+        {"another key", {}, {WM_KEYDOWN, VK_TAB, int(soon), here}, false},
+        {"Escape", {}, {WM_KEYDOWN, VK_ESCAPE, int(soon), here}, false},
+        {"a press after a press taken elsewhere", {pressAway}, {WM_LBUTTONDOWN, MK_LBUTTON, int(soon), here}, false},
+        {"Return after a press taken", {pressAway}, {WM_KEYDOWN, VK_RETURN, int(soon), here}, false},
+        {"Return after a key taken", {tab}, {WM_KEYDOWN, VK_RETURN, int(soon), here}, false},
+        {"a press after a key taken", {tab}, {WM_LBUTTONDOWN, MK_LBUTTON, int(soon), here}, false},
+        {"a press made before the page on a question", {}, {WM_LBUTTONDOWN, MK_LBUTTON, -1, here}, false, true},
+        {"Return pressed again on a question", {}, {WM_KEYDOWN, VK_RETURN, int(soon), here}, false, true},
+    };
+    HWND question = nullptr;
+    for (const Case& c : cases) {
+        driver.Then([&] {
+            driver.AdvanceTime(10 * ::GetDoubleClickTime());  // long after the last case
+        });
+        driver.Then([&, c] {
+            CstimDlg* wizard = Wizard();
+            if (!question)
+                question = ::CreateWindowExA(0, "STATIC", "a question", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+            const DWORD t = ::GetTickCount();
+            const HWND page = Page(1)->GetSafeHwnd();
+            const auto message = [&](const Input& input, HWND window) {
+                return MSG{window, input.message, input.key, 0, t + input.time, input.at};
+            };
+            // The click and the Return that bring the page, then the page.
+            EXPECT_FALSE(wizard->DropsInput(message({WM_LBUTTONDOWN, MK_LBUTTON, 0, here}, page))) << c.what;
+            EXPECT_FALSE(wizard->DropsInput(message({WM_KEYDOWN, VK_RETURN, 0, here}, page))) << c.what;
+            wizard->NotePageShown();
+            for (const Input& first : c.takenFirst)
+                EXPECT_FALSE(wizard->DropsInput(message(first, page))) << c.what;
+            EXPECT_EQ(wizard->DropsInput(message(c.input, c.elsewhere ? question : page)), c.dropped) << c.what;
+        });
+    }
+    driver.Then([&] { ::DestroyWindow(question); });
+    RunWizard([] {});
 }
 
 TEST_F(Pages, GotoLoadPageFollowsTheProjectType)

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -359,6 +360,53 @@ TEST_F(PreviewViews, ThePictureIsWrappedOverTheAngleItCovers)
         }
         EXPECT_GT(checked, 2000);
         EXPECT_LE(wrong, checked / 200) << wrong << " of " << checked << " pixels show another part of the picture";
+    }
+}
+
+// A partial panorama shot looking down holds its horizon above the middle of the picture. The
+// eye is at the horizon's height, so the horizon shows as a straight line whichever way the view
+// turns and tilts, at the height the tilt puts it; from the cylinder's middle it would bend.
+TEST_F(PreviewViews, TheHorizonOffTheMiddleShowsStraight)
+{
+    constexpr int kWidth = 1200, kHeight = 500, kHorizonRow = 150;  // 120 degrees across
+    auto texture = std::make_unique<CtvImageT<CtvColor>>(kWidth, kHeight, false);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            texture->Row(y)[x] = y < kHorizonRow ? CtvColor(40, 40, 90) : CtvColor(230, 230, 200);
+    auto* view = Make<CstimCylindricalView>(320, 160);
+    ASSERT_TRUE(view->IsReady());
+    view->SetPanRange(-60, 60);
+    view->SetTexture(texture.get());
+    view->SetHorizon(static_cast<float>(kHorizonRow) / kHeight);
+    struct Case {
+        float pan, tilt, fov;
+    };
+    const Case cases[] = {{0, 0, 24}, {-30, -6, 24}, {25, -12, 30}, {10, 3, 20}};
+    constexpr double kPi = 3.14159265358979323846;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pan " + std::to_string(c.pan) + ", tilt " + std::to_string(c.tilt));
+        view->SetFov(c.fov);
+        view->SetTilt(c.tilt);
+        view->SetPan(c.pan);
+        ASSERT_FLOAT_EQ(view->GetTilt(), c.tilt);
+        view->InvalidateAll();
+        driver.RunUntilIdle();
+        const win::Surface picture = driver.Capture(view->m_hWnd);
+        // The first light row of each column is where the horizon shows.
+        int highest = picture.Height(), lowest = -1;
+        for (int x = 0; x < picture.Width(); ++x) {
+            int y = 0;
+            while (y < picture.Height() && ((scenetest::At(picture, x, y) >> 8) & 0xFF) < 135)
+                ++y;
+            ASSERT_LT(y, picture.Height()) << "no horizon in column " << x;
+            highest = std::min(highest, y);
+            lowest = std::max(lowest, y);
+        }
+        EXPECT_LE(lowest - highest, 1) << "the horizon bends from row " << highest << " to row " << lowest;
+        // Straight ahead it is in the middle; a tilt up puts it lower by the tangent of the tilt.
+        const double expected = picture.Height() / 2.0 *
+                                (1 + std::tan(c.tilt * kPi / 180) / std::tan(c.fov * kPi / 360));
+        EXPECT_NEAR((highest + lowest) / 2.0, expected, 1.5);
     }
 }
 

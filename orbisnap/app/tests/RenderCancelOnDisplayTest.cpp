@@ -1,10 +1,12 @@
 // The output page on an X server of the test's own, bare and under a window manager: Cancel
 // clicked by xdotool once the print render has drawn its picture, while the page crops and
 // sharpens it (the last fifth of the render's time), is taken as Cancel, with its question, at
-// once; on Yes no file is asked for and none written.
+// once (the next time the page asks whether to go on once the wizard has read the click); on Yes
+// no file is asked for and none written.
 #include "WizardOnDisplay.h"
 
-#include <chrono>
+#include <algorithm>
+#include <memory>
 #include <filesystem>
 #include <string>
 
@@ -19,12 +21,8 @@
 namespace wizard_test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using x11test::Desktop;
 
-// The page asks whether to go on between the bands it sharpens; a band of these views takes
-// milliseconds, a loaded test machine adds more.
-constexpr double kLongestSharpenAnswerSeconds = 0.5;
 constexpr int kFullPrintScale = 0;  // the print scale's index of 100 %
 
 // Hears the render's picture before the wizard's pages do: it subscribes before the wizard makes
@@ -56,12 +54,17 @@ protected:
 TEST_P(RenderCancelOnDisplay, CancelAsThePrintIsSharpenedAsksAtOnceAndSavesNothing)
 {
     PictureWatch watch;
-    Clock::time_point clicked, asked;
-    watch.rendered = [&] {
-        ClickOnDisplay(PageButton(6, CstimPageSave::kSaveId));  // it reads "Cancel" meanwhile
-        clicked = Clock::now();
-    };
-    driver.Then([] { LoadViews(2); });
+    std::unique_ptr<ClickDuringWork> click;
+    // Save reads "Cancel" meanwhile; the page holds at the rendered picture until the wizard has
+    // read the press, and the release comes as the page crops and sharpens.
+    watch.rendered = [&] { click->Press(); };
+    driver.Then([&] {
+        LoadViews(2);
+        click = std::make_unique<ClickDuringWork>([] { return PageButton(6, CstimPageSave::kSaveId); }, [this] {
+            const auto& boxes = driver.MessageBoxes();
+            return std::any_of(boxes.begin(), boxes.end(), [](const auto& box) { return box.text == kCancelQuestion; });
+        });
+    });
     ClickButton([] { return CstimPageLoad::kProcessId; });
     driver.Then([] {
         ASSERT_EQ(CurrentPage(), 5);
@@ -75,7 +78,6 @@ TEST_P(RenderCancelOnDisplay, CancelAsThePrintIsSharpenedAsksAtOnceAndSavesNothi
     });
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerMessageBox(IDYES);  // render the print now?
-    driver.Then([&] { asked = Clock::now(); });
     driver.AnswerMessageBox(IDYES, std::string(kCancelQuestion));
     driver.Then([this] {
         ASSERT_EQ(CurrentPage(), 6);
@@ -87,8 +89,10 @@ TEST_P(RenderCancelOnDisplay, CancelAsThePrintIsSharpenedAsksAtOnceAndSavesNothi
     EXPECT_TRUE(driver.ScriptDone());
 
     ASSERT_TRUE(watch.fired) << "the print was never rendered";
-    const double seconds = std::chrono::duration<double>(asked - clicked).count();
-    EXPECT_LT(seconds, kLongestSharpenAnswerSeconds) << "the question came " << seconds << " s after the click";
+    EXPECT_TRUE(click->Released()) << "the click was never ended";
+    EXPECT_EQ(click->AsksBeforeQuestion(), 0)
+        << "the page asked " << click->AsksBeforeQuestion() << " times whether to go on before the question came";
+    click.reset();
     EXPECT_TRUE(driver.CommonDialogs().empty()) << "a file dialog opened after the cancel";
     for (const auto& entry : std::filesystem::directory_iterator(work.PosixPath()))
         EXPECT_NE(entry.path().extension(), ".jpg") << "a print was written: " << entry.path();

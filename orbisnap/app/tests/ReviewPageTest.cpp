@@ -235,6 +235,29 @@ TEST_F(ReviewPage, AScannedDocumentHasNoSwitchToTheCylinder)
     Finish();
 }
 
+// The zoom buttons step from the picture as it is shown, fitted to the view's height: the first
+// "Zoom Out" shows it smaller and the first "Zoom In" larger, whatever height it has.
+TEST_F(ReviewPage, TheFirstZoomStepsFromThePictureAsItIsShown)
+{
+    // Fitted at about 1.8, 0.9 and 0.45 of their size.
+    const int heights[] = {148, 296, 592};
+    driver.Then([&] {
+        Page(1)->GotoPage(5);
+        for (int height : heights)
+            for (int id : {CstimPagePublish::kZoomOutId, CstimPagePublish::kZoomInId}) {
+                Review()->SetPanorama(Picture(8 * height, height), 0);
+                const double fitted = Review()->GetView2D()->GetZoom();
+                Review()->OnChildNotify(id, CtwWidget::kNotifyClick, 0, 0, nullptr);
+                if (id == CstimPagePublish::kZoomOutId)
+                    EXPECT_LT(Review()->GetView2D()->GetZoom(), fitted) << "Zoom Out at height " << height;
+                else
+                    EXPECT_GT(Review()->GetView2D()->GetZoom(), fitted) << "Zoom In at height " << height;
+            }
+    });
+    Quit();
+    Finish();
+}
+
 TEST_F(ReviewPage, ZoomInHeldDownZoomsEveryTenthOfASecond)
 {
     ShowPanorama(600, 100);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/CstimDoc.h"
+#include "app/CstimImage2DView.h"
 #include "app/CstimImageSlot.h"
 #include "app/CstimImageStrip.h"
 #include "app/CstimPageLoad.h"
@@ -25,6 +26,7 @@
 #include "app/CstimPageProgress.h"
 #include "app/CstimPagePublish.h"
 #include "app/CstimPageSave.h"
+#include "core/CtvDataControl.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvShot.h"
 #include "core/CtvStitch.h"
@@ -33,6 +35,7 @@
 #include "kernel/CtvProgressNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
 #include "mosaic/MosaicNotifierFamilies.h"
+#include "testsupport/RunTool.h"
 #include "widgets/CtwExtendedStatic.h"
 #include "widgets/CtwProgressCtrl.h"
 #include "win/WinPath.h"
@@ -193,7 +196,7 @@ TEST_F(StitchRun, APhotographLeftOutIsNamedAndMarked)
     ClickButton([] { return CstimPagePublish::kNextId; });
     ClickButton([] { return CstimPageSave::kExportId; });
     driver.AnswerFileDialog({project});
-    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.AnswerMessageBox(IDOK, SavedMessage(project));
     // Back to the load page with the same photographs: the one left out shows its mark.
     ClickButton([] { return CstimPageSave::kNewId; });
     driver.AnswerMessageBox(IDYES, std::string("Do you want to keep the same images and restart the process?"));
@@ -246,10 +249,11 @@ TEST_F(StitchRun, APhotographLeftOutIsNamedAndMarked)
     EXPECT_FALSE(listed.contains(std::stoi(saved.substr(strayShot + 9, 12)))) << placed[1];
 }
 
-// Four neighbouring views and the second again: a copy of its file is left out as a photograph
-// that could not be placed; the view photographed a second time fails the run with the cause,
-// naming the two photographs and marking them in the strip, without blaming their order.
-TEST_F(StitchRun, APhotographLoadedTwiceIsLeftOutAndOneViewTakenTwiceIsNamed)
+// Four neighbouring views and the second again: a copy of its file is left out and told as the
+// copy it is, marked in the strip until the photograph it copies is removed; the view
+// photographed a second time fails the run with the cause, naming the two photographs and marking
+// them in the strip, without blaming their order.
+TEST_F(StitchRun, ACopyIsToldAsTheCopyItIsAndOneViewTakenTwiceIsNamed)
 {
     std::vector<std::string> views;
     for (int view = 1; view <= 4; ++view) {
@@ -294,8 +298,10 @@ TEST_F(StitchRun, APhotographLoadedTwiceIsLeftOutAndOneViewTakenTwiceIsNamed)
                 ASSERT_EQ(CurrentPage(), 5);
                 EXPECT_TRUE(texts.empty());
                 EXPECT_EQ(dynamic_cast<CstimPagePublish*>(Page(5))->GetLeftOutText()->GetText().ToStdString(),
-                          "The photograph view02_copy.jpg could not be placed and is not in the panorama.");
+                          "view02_copy.jpg is a copy of view02.jpg and is left out.");
                 EXPECT_EQ(marked, std::set<int>({idOf("view02_copy.jpg")}));
+                Kernel().DeleteShot(idOf("view02.jpg"));
+                EXPECT_FALSE(strip->IsLeftOut(idOf("view02_copy.jpg"))) << "still marked as the copy of a photograph gone";
                 Page(5)->GotoPage(1);
             } else {
                 ASSERT_EQ(CurrentPage(), 2);
@@ -307,6 +313,88 @@ TEST_F(StitchRun, APhotographLoadedTwiceIsLeftOutAndOneViewTakenTwiceIsNamed)
             Kernel().EmptyDatabase();
         });
     }
+    Run();
+}
+
+// A print scale is the print's alone: after the printer and 50% are chosen on the output page,
+// "<< New", Yes and "Process >" give the review of a fresh run, at the same size and zoom, and its
+// "Save" the host's bitmap at the size of a fresh run's.
+TEST_F(StitchRun, APrintScaleThenNewGivesTheReviewAndTheBitmapOfAFreshRun)
+{
+    struct Review {
+        int width = 0, height = 0;
+        double zoom = 0;
+    };
+    const auto shown = [] {
+        auto* review = dynamic_cast<CstimPagePublish*>(Page(5));
+        const CtvImage* image = review->GetImage();
+        return image ? Review{image->GetWidth(), image->GetHeight(), review->GetView2D()->GetZoom()} : Review{};
+    };
+    Review fresh, again;
+    LoadOnPanoramaPage(TwoViews());
+    ClickProcess();
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 5);
+        fresh = shown();
+    });
+    ClickButton([] { return CstimPagePublish::kNextId; });
+    ClickButton([] { return CstimPageSave::kPrintId; });
+    driver.Then([] {
+        ASSERT_EQ(CstimApp::GetDocument()->GetRenderResolution(), CstimDoc::kPrint);
+        CtvDataControl scale;
+        scale.SetData(CstimDoc::kPrintScaleId, 0, 0, 0);
+        scale.SetInt(2);  // 50%
+        Kernel().Submit(&scale);
+        ASSERT_EQ(CstimApp::GetDocument()->m_printScale, 2);
+    });
+    ClickButton([] { return CstimPageSave::kNewId; });
+    driver.AnswerMessageBox(IDYES, std::string("Do you want to keep the same images and restart the process?"));
+    ClickProcess();
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 5);
+        again = shown();
+    });
+    ClickButton([] { return CstimPagePublish::kSaveId; });
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+    ASSERT_GT(fresh.width, 0);
+    EXPECT_EQ(again.width, fresh.width);
+    EXPECT_EQ(again.height, fresh.height);
+    EXPECT_EQ(again.zoom, fresh.zoom);
+    EXPECT_EQ(test_support::RunTool("identify -format '%m %wx%h' '" + work.Posix("out.bmp") + "'"),
+              "BMP3 " + std::to_string(fresh.width) + "x" + std::to_string(fresh.height));
+}
+
+// The same folder added twice: the second of each photograph is left out and told as loaded
+// twice, not as photographs that could not be placed, which are in the panorama; only the second
+// ones are marked.
+TEST_F(StitchRun, AFolderAddedTwiceIsToldAsLoadedTwice)
+{
+    const std::vector<std::string> folder = {View(1), View(2), View(3), View(4)};
+    std::vector<int> first, second;
+    driver.Then([&] {
+        Page(1)->GotoPage(2);
+        for (std::vector<int>* added : {&first, &second}) {
+            Load(2, folder);
+            for (auto shots = Kernel().GetDatabase().GetShotIterator(); !shots.IsAtEnd(); shots.Next())
+                if (!std::count(first.begin(), first.end(), shots.GetId()))
+                    added->push_back(shots.GetId());
+        }
+        dynamic_cast<CstimPageLoad*>(Page(2))->UpdateButtons();
+        ASSERT_EQ(second.size(), folder.size());
+    });
+    ClickProcess();
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 5);
+        EXPECT_EQ(StitchedCount(), 4);
+        EXPECT_EQ(dynamic_cast<CstimPagePublish*>(Page(5))->GetLeftOutText()->GetText().ToStdString(),
+                  "Loaded twice: view01.jpg, view02.jpg, view03.jpg, view04.jpg; the second is left out.");
+        const CstimImageStrip* strip = dynamic_cast<CstimPageLoad*>(Page(2))->GetStrip();
+        for (int id : first)
+            EXPECT_FALSE(strip->IsLeftOut(id)) << id;
+        for (int id : second)
+            EXPECT_TRUE(strip->IsLeftOut(id)) << id;
+    });
     Run();
 }
 
@@ -532,7 +620,7 @@ TEST_F(StitchRun, ACancelClickedAsARenderOfTheOutputPageEndsIsAsked)
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerMessageBox(IDNO, std::string(kCancelQuestion));
     driver.AnswerFileDialog({work.Posix("web.jpg")});
-    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.AnswerMessageBox(IDOK, SavedMessage(work.Posix("web.jpg")));
     driver.Then([&] {
         EXPECT_EQ(renders, 2);
         EXPECT_NE(output()->GetWebImage(), nullptr);
@@ -560,7 +648,7 @@ TEST_F(StitchRun, TheRenderingBarFollowsTheRenderOfTheOutputPage)
     });
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerFileDialog({work.Posix("web.jpg")});
-    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.AnswerMessageBox(IDOK, SavedMessage(work.Posix("web.jpg")));
     driver.Then([] { EXPECT_NE(dynamic_cast<CstimPageSave*>(Page(6))->GetWebImage(), nullptr); });
     Run();
     ASSERT_FALSE(shown.empty());

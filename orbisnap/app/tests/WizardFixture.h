@@ -37,6 +37,8 @@ inline constexpr char kMessageFileWarning[] =
     "Invalid message file. The application will revert to default language settings (English).";
 inline constexpr char kQuitQuestion[] = "Are you sure you want to quit?";
 inline constexpr char kCancelQuestion[] = "Are you sure you want to cancel the current process?";
+// What the output page says once it wrote the file at that path.
+inline std::string SavedMessage(const std::string& path) { return "File saved successfully to " + path + "."; }
 // The style of the views a test adds to a page.
 inline constexpr unsigned kChildVisible = CtwWidget::kStyleChild | CtwWidget::kStyleVisible;
 

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/CstimPageLoad.h"
+#include "kernel/CtvProgressNotifier.h"
+#include "kernel/KernelNotifierFamilies.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinPath.h"
@@ -128,16 +131,47 @@ void WizardOnDisplay::WaitForKeyboard()
     EXPECT_TRUE(given) << "the display never gave the keyboard to the window that holds the focus";
 }
 
-void WizardOnDisplay::WaitForInput(UINT first, UINT last)
+bool WizardOnDisplay::WaitForInput(UINT first, UINT last)
 {
     MSG message;
-    for (int i = 0; i < 250 && !::PeekMessageA(&message, nullptr, first, last, PM_NOREMOVE); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!::PeekMessageA(&message, nullptr, first, last, PM_NOREMOVE)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         // The pointer's moves and the keys' releases that came first (a key that closed a box goes
         // up over the window under it) go their way: input is taken in order.
         for (UINT before : {WM_MOUSEMOVE, WM_NCMOUSEMOVE, WM_KEYUP, WM_SYSKEYUP})
             while (::PeekMessageA(&message, nullptr, before, before, PM_REMOVE))
                 ::DispatchMessageA(&message);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+WizardOnDisplay::ClickDuringWork::ClickDuringWork(std::function<HWND()> button, std::function<bool()> asked)
+    : m_button(std::move(button)), m_asked(std::move(asked))
+{
+    Subscribe(kProgressNotifierFamily);
+}
+
+void WizardOnDisplay::ClickDuringWork::Press()
+{
+    EXPECT_EQ(Xdotool("mousemove " + MiddleOf(m_button()) + " mousedown 1"), 0);
+    EXPECT_TRUE(WaitForInput(WM_LBUTTONDOWN, WM_LBUTTONDOWN)) << "the wizard never read the press";
+    m_state = kPressed;
+}
+
+void WizardOnDisplay::ClickDuringWork::Notify(const CtvNotifier& notifier)
+{
+    if (!dynamic_cast<const CtvProgressNotifier*>(&notifier))
+        return;
+    MSG press;
+    if (m_state == kPressed && !::PeekMessageA(&press, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE)) {
+        EXPECT_EQ(Xdotool("mouseup 1"), 0);
+        EXPECT_TRUE(WaitForInput(WM_LBUTTONUP, WM_LBUTTONUP)) << "the wizard never read the release";
+        m_state = kReleased;
+    } else if (m_state == kReleased && !m_asked()) {
+        ++m_asks;
     }
 }
 

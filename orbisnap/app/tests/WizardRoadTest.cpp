@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <utility>
@@ -199,10 +200,10 @@ CtvImageT<CtvColor> MarkedPanorama()
     return panorama;
 }
 
-// How far the marked horizon's row moves across an image, as a fraction of its height: per column
-// the middle of its one run of horizon pixels, then the spread of those middles. Columns where it
-// is not seen once (uncovered, or a seam) do not count; nearly all must see it.
-double HorizonSpread(const CtvImageT<CtvColor>& image, const char* what)
+// Where the marked horizon shows across an image: per column the middle of its one run of horizon
+// pixels. Columns where it is not seen once (uncovered, or a seam) do not count; nearly all must
+// see it.
+std::vector<double> HorizonRows(const CtvImageT<CtvColor>& image, const char* what)
 {
     std::vector<double> rows;
     for (int x = 0; x < image.GetWidth(); ++x) {
@@ -220,6 +221,13 @@ double HorizonSpread(const CtvImageT<CtvColor>& image, const char* what)
             rows.push_back((first + last) / 2.0);
     }
     EXPECT_GT(rows.size(), size_t(image.GetWidth()) * 9 / 10) << what << ": the horizon is not seen across";
+    return rows;
+}
+
+// How far the marked horizon's row moves across an image, as a fraction of its height.
+double HorizonSpread(const CtvImageT<CtvColor>& image, const char* what)
+{
+    const std::vector<double> rows = HorizonRows(image, what);
     if (rows.empty())
         return 1;
     const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
@@ -387,7 +395,6 @@ TEST_F(WizardRoad, APartialSetIsReviewedAtTheScaleOfTheOutput)
 
 TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
 {
-    constexpr char kSaved[] = "File saved successfully.";
     const std::string web = work.Posix("web.jpg"), movie = work.Posix("pano.mov"), print = work.Posix("print.jpg"),
                       project = work.Posix("pano.tvs");
     int estimate = -1;
@@ -404,7 +411,7 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
     // Web: the render, then the JPEG where the save dialog says.
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerFileDialog({web});
-    driver.AnswerMessageBox(IDOK, std::string(kSaved));
+    driver.AnswerMessageBox(IDOK, SavedMessage(web));
     driver.Then([&] {
         estimate = CstimApp::GetDocument()->GetEstimatedSize();
         // The render and the box are over: Save reads Save again, every control as it is now.
@@ -415,7 +422,7 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
     driver.Then([&] { ExpectShownAsPainted(driver, Page(6)->GetSafeHwnd(), "the output page with QuickTime ticked"); });
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerFileDialog({movie});
-    driver.AnswerMessageBox(IDOK, std::string(kSaved));
+    driver.AnswerMessageBox(IDOK, SavedMessage(movie));
     // Print at 50 %: a render of its own.
     driver.Then([] {
         CstimDoc* document = CstimApp::GetDocument();
@@ -430,7 +437,7 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerMessageBox(IDYES);  // render the print now?
     driver.AnswerFileDialog({print});
-    driver.AnswerMessageBox(IDOK, std::string(kSaved));
+    driver.AnswerMessageBox(IDOK, SavedMessage(print));
     driver.Then([&] {
         // What the page says the print is, as it says it.
         const CtvString said = CtvApplication::Instance()->QueryControl(CstimDoc::kPrintSizeId, -1).GetString();
@@ -440,7 +447,7 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
     });
     ClickButton([] { return CstimPageSave::kExportId; });
     driver.AnswerFileDialog({project});
-    driver.AnswerMessageBox(IDOK, std::string(kSaved));
+    driver.AnswerMessageBox(IDOK, SavedMessage(project));
     driver.Then([&] {
         // No page offers VRML: the top kernel publishes it through its data ids.
         CstkKernel& kernel = CstimApp::GetDocument()->GetKernel();
@@ -523,6 +530,15 @@ TEST_F(WizardRoad, PublishedHorizonsAreLevel)
         ASSERT_TRUE(renders.last);
         EXPECT_LT(HorizonSpread(*renders.last, "cylinder") * renders.last->GetHeight() / renders.last->GetWidth(),
             kCylinderSpreadAcross);
+        // The review's cylinder has its eye at that horizon, off the middle of the cropped picture
+        // of shots that look up.
+        auto* review = dynamic_cast<CstimPagePublish*>(Page(5));
+        const CtvImageT<CtvColor> shown(*review->GetImage());
+        const std::vector<double> rows = HorizonRows(shown, "the review's picture");
+        ASSERT_FALSE(rows.empty());
+        const double horizon = std::accumulate(rows.begin(), rows.end(), 0.0) / rows.size() / shown.GetHeight();
+        EXPECT_GT(std::abs(horizon - 0.5), 0.03) << "the horizon is in the middle: the case shows nothing";
+        EXPECT_NEAR(review->GetView3D()->GetHorizon(), horizon, 0.01);
         win::SavePng(driver.Capture(Page(5)->GetSafeHwnd()), test_support::OutputPath("wizard-level-cylinder.png"));
 
         // The side faces of a cube, published by the top kernel with the camera the wizard set.

@@ -322,10 +322,10 @@ TEST_F(AutoStitchReduction, TheSamePictureThriceFailsWithNothingPlaced)
     EXPECT_EQ(kernel.Mosaic().GetLastAutoStitchShots(), every);
 }
 
-// Four neighbouring views and one more photograph of the second: a copy of its file is left out
-// and the others are stitched; the same view photographed again (its pixels not the same) fails,
-// and the kernel names the two photographs for the wizard to show. A run after the failure
-// forgets it.
+// Four neighbouring views and one more photograph of the second: a copy of its file is left out,
+// loaded last or first, named as a copy of the second, and the others are stitched; the same view
+// photographed again (its pixels not the same) fails, and the kernel names the two photographs for
+// the wizard to show. A run after the failure forgets it.
 TEST_F(AutoStitchReduction, APictureLoadedTwiceIsLeftOutAndOneViewTakenTwiceIsNamed)
 {
     win::VirtualClock clock;  // the view's animation advances it instead of waiting
@@ -338,16 +338,18 @@ TEST_F(AutoStitchReduction, APictureLoadedTwiceIsLeftOutAndOneViewTakenTwiceIsNa
     struct Case {
         const char* what;
         std::string extra;  // the fifth photograph
+        bool first;  // loaded before the four views, else after them
         int result;  // 2, or 0 for any code of a stitch that placed shots
     };
     const Case cases[] = {
-        {"a copy", folder.Windows("copy.jpg"), 0},
-        {"the view again", folder.Windows("again.ppm"), 2},
+        {"a copy", folder.Windows("copy.jpg"), false, 0},
+        {"a copy loaded first", folder.Windows("copy.jpg"), true, 0},
+        {"the view again", folder.Windows("again.ppm"), false, 2},
     };
     for (const Case& c : cases) {
         kernel.EmptyDatabase();
         std::vector<CtvString> files(all.begin(), all.begin() + 4);
-        files.emplace_back(c.extra);
+        files.insert(c.first ? files.begin() : files.end(), CtvString(c.extra));
         kernel.LoadImages(files, 0, false);
         std::vector<int> ids;
         for (auto it = kernel.GetDatabase().GetShotIterator(); !it.IsAtEnd(); it.Next())
@@ -361,13 +363,19 @@ TEST_F(AutoStitchReduction, APictureLoadedTwiceIsLeftOutAndOneViewTakenTwiceIsNa
             EXPECT_EQ(result, 2) << c.what;
             EXPECT_EQ(mosaic.GetLastAutoStitchVerdict(), CmosKernel::Verdict::kStackedShots) << c.what;
             EXPECT_EQ(mosaic.GetLastAutoStitchShots(), std::vector<int>({ids[1], ids[4]})) << c.what;
+            EXPECT_TRUE(mosaic.GetLastAutoStitchLeftOut().empty()) << c.what;
             continue;
         }
         EXPECT_TRUE(result != 1 && result != 2) << c.what << ": result " << result;
         EXPECT_EQ(mosaic.GetLastAutoStitchVerdict(), CmosKernel::Verdict::kTrusted) << c.what;
         EXPECT_TRUE(mosaic.GetLastAutoStitchShots().empty()) << c.what;
+        const size_t copy = c.first ? 0 : 4, second = c.first ? 2 : 1;
+        using LeftOut = CmosKernel::LeftOutShot;
+        EXPECT_EQ(mosaic.GetLastAutoStitchLeftOut(),
+            std::vector<LeftOut>({{ids[copy], LeftOut::Reason::kCopy, ids[second]}}))
+            << c.what;
         for (size_t i = 0; i < ids.size(); ++i)
-            EXPECT_EQ(stitch->shots.contains(ids[i]), i < 4) << c.what << ", photograph " << i + 1;
+            EXPECT_EQ(stitch->shots.contains(ids[i]), i != copy) << c.what << ", photograph " << i + 1;
     }
     win::SetMonotonicClock(nullptr);
 }

@@ -234,6 +234,8 @@ TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
     EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), kNotClosed);
     EXPECT_FALSE(mosaic.HasShot(13));
     EXPECT_EQ(mosaic.CountStitchedShots(), 2);
+    using LeftOut = CstStitchingComputationAuto::LeftOutShot;
+    EXPECT_EQ(engine.GetLastLeftOutShots(), std::vector<LeftOut>({{13, LeftOut::Reason::kNoMatch, 0}}));
     EXPECT_EQ(engine.OutstandingImages(), 0);
 }
 
@@ -250,15 +252,17 @@ TEST(AutoStitchMainRoad, APhotographOfElsewhereOrACopyAmongATurnStaysOut)
     for (int y = 0; y < brighter.GetHeight(); ++y)
         for (CtvColor* pixel = brighter.Row(y); pixel != brighter.Row(y) + brighter.GetWidth(); ++pixel)
             *pixel = CtvColor(std::min(255, pixel->r + 6), std::min(255, pixel->g + 6), std::min(255, pixel->b + 6));
+    using LeftOut = CstStitchingComputationAuto::LeftOutShot;
     struct Case {
         const char* what;
         const CtvImage* extra;
         int result;
+        std::vector<LeftOut> leftOut;
     };
     const Case cases[] = {
-        {"a view of elsewhere", elsewhere.get(), kLoopClosed},
-        {"a copy of view 6", scene.ShotById(6).image.get(), kLoopClosed},
-        {"view 6 again, brighter", &brighter, kStitchFailed},
+        {"a view of elsewhere", elsewhere.get(), kLoopClosed, {{7, LeftOut::Reason::kStray, 0}}},
+        {"a copy of view 6", scene.ShotById(6).image.get(), kLoopClosed, {{7, LeftOut::Reason::kCopy, 6}}},
+        {"view 6 again, brighter", &brighter, kStitchFailed, {}},
     };
     // Views 1 to 6 are shots 1 to 6, the extra picture shot 7, views 7 to 12 shots 8 to 13.
     auto shotOf = [](int view) { return view <= 6 ? view : view + 1; };
@@ -276,6 +280,7 @@ TEST(AutoStitchMainRoad, APhotographOfElsewhereOrACopyAmongATurnStaysOut)
         double focal = scene.Shots().front().view.focal * 1.1, k = 0;
         EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), c.result) << c.what;
         EXPECT_EQ(engine.OutstandingImages(), 0) << c.what;
+        EXPECT_EQ(engine.GetLastLeftOutShots(), c.leftOut) << c.what;
         if (c.result != kLoopClosed) {
             EXPECT_EQ(engine.GetLastVerdict(), CstStitchingComputationAuto::Verdict::kStackedShots) << c.what;
             EXPECT_EQ(engine.GetLastVerdictShots(), std::vector<int32_t>({6, 7})) << c.what;
@@ -293,6 +298,49 @@ TEST(AutoStitchMainRoad, APhotographOfElsewhereOrACopyAmongATurnStaysOut)
             EXPECT_LT(std::acos(std::clamp((d.m00 + d.m11 + d.m22 - 1) / 2, -1.0, 1.0)) / kAutoStitchDegree, 0.2)
                 << view << " -> " << next;
         }
+    }
+}
+
+// Of a picture loaded twice, the one out of its place among its neighbours in input order is left
+// out, wherever its name sorts: a copy of view 7 sorting first, last, or next to view 7 (where both
+// fit, the earlier stays), round a declared turn or not.
+TEST(AutoStitchCopies, TheCopyOutOfItsPlaceIsLeftOutWhereverItsNameSorts)
+{
+    const PanoramaScene& scene = PanoramaScene::Small();
+    struct Case {
+        const char* what;
+        int copyId;  // the copy's shot id; the twelve views take the other ids 1 to 13 in order
+        bool declared;
+    };
+    const Case cases[] = {
+        {"sorting first", 1, false},
+        {"sorting first, a declared turn", 1, true},
+        {"sorting last", 13, false},
+        {"sorting last, a declared turn", 13, true},
+        {"beside its original", 8, false},
+        {"beside its original, a declared turn", 8, true},
+    };
+    for (const Case& c : cases) {
+        AutoStitchingEngine engine;
+        CstInputShotMap input;
+        int id = 1;
+        for (const auto& shot : scene.Shots()) {
+            if (id == c.copyId)
+                ++id;
+            engine.SetShotImage(id, shot.image.get());
+            input[id++] = 0;
+        }
+        engine.SetShotImage(c.copyId, scene.ShotById(7).image.get());
+        input[c.copyId] = 0;
+        engine.inputShots = &input;
+        CstAutoStitchDataMap data;
+        engine.PrepareShots(data);
+        EXPECT_FALSE(engine.LeaveOutCopies(data, c.declared)) << c.what;
+        EXPECT_EQ(data.size(), 12u) << c.what;
+        EXPECT_FALSE(data.contains(c.copyId)) << c.what;
+        EXPECT_EQ(engine.inputShots->size(), 12u) << c.what;
+        EXPECT_FALSE(engine.inputShots->contains(c.copyId)) << c.what;
+        EXPECT_EQ(engine.OutstandingImages(), 0) << c.what;
     }
 }
 

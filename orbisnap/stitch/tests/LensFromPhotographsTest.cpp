@@ -516,7 +516,19 @@ TEST(VerifyStitch, StackedShotsAndLinksTheirMatchesDenyFail)
         CtvMosaic mosaic;
         chain(mosaic, 3, false);
         engine.forcedLinks.insert(CstShotPair(2, 3));
-        EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kUnmatchedShots);
+        std::vector<int32_t> concerned;
+        EXPECT_EQ(engine.VerifyStitch(mosaic, false, &concerned), Verdict::kUnmatchedShots);
+        EXPECT_EQ(concerned, std::vector<int32_t>({3}));
+    }
+    {
+        // The first shot held so, the three others by their images: the first is the one the
+        // verdict is about (a copy whose name sorts first, out of its place), not the three.
+        CtvMosaic mosaic;
+        chain(mosaic, 4, false);
+        engine.forcedLinks.insert(CstShotPair(1, 2));
+        std::vector<int32_t> concerned;
+        EXPECT_EQ(engine.VerifyStitch(mosaic, false, &concerned), Verdict::kUnmatchedShots);
+        EXPECT_EQ(concerned, std::vector<int32_t>({1}));
     }
     {
         // A full turn whose last pair no image links is open; an open set need not close.

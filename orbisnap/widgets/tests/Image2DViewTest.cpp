@@ -74,9 +74,27 @@ TEST_F(ImageViews, ARequestBetweenStepsAppliesTheStepBelow)
     view->SetRequestedZoom(1.37);
     view->ApplyZoom(false);
     EXPECT_DOUBLE_EQ(view->GetZoom(), 1.0);
-    view->ZoomOut();
-    EXPECT_NEAR(view->GetRequestedZoom(), 1.32, 1e-12);
-    EXPECT_DOUBLE_EQ(view->GetZoom(), 1.0);
+
+    // A step goes from the zoom shown, one step of the ladder, whatever was asked before (a fit
+    // of the picture to the view asks between steps): out is always smaller, in always larger.
+    struct Step {
+        double requested, shown, out, in;
+    };
+    const Step steps[] = {
+        {1.37, 1.0, 0.95, 2.0},
+        {1.79, 1.0, 0.95, 2.0},  // half way past a step
+        {0.87, 0.85, 0.80, 0.90},
+        {2.6, 2.0, 1.0, 3.0},
+    };
+    for (const Step& step : steps) {
+        for (bool in : {false, true}) {
+            view->SetRequestedZoom(step.requested);
+            view->ApplyZoom(true);
+            ASSERT_NEAR(view->GetZoom(), step.shown, 1e-12) << step.requested;
+            in ? view->ZoomIn() : view->ZoomOut();
+            EXPECT_NEAR(view->GetZoom(), in ? step.in : step.out, 1e-12) << step.requested << (in ? " in" : " out");
+        }
+    }
 
     // Exact truncates, otherwise rounding to the nearest step.
     struct Case {

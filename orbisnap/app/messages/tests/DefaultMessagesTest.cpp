@@ -42,11 +42,11 @@ protected:
     }
 };
 
-TEST_F(DefaultMessages, TheTableHoldsFiveHundredAndFourIdsAndElevenGainedSince)
+TEST_F(DefaultMessages, TheTableHoldsFiveHundredAndFourIdsAndFourteenGainedSince)
 {
     int count = 0;
     ForEachBuiltInText([&](int, const char*) { ++count; });
-    EXPECT_EQ(count, 504 + 11);
+    EXPECT_EQ(count, 504 + 14);
 }
 
 TEST_F(DefaultMessages, TheTableIsCompleteOnlyWhenEveryIdIsPresent)
@@ -68,7 +68,7 @@ TEST_F(DefaultMessages, TheTableIsCompleteOnlyWhenEveryIdIsPresent)
     }
 
     // The texts gained since: a message file made before them need not hold them.
-    for (int id : {20000040, 20000048, 20004017, 20004018}) {
+    for (int id : {20000040, 20000048, 20004017, 20004018, 20004019, 20004020, 20006023}) {
         ASSERT_NE(GetDefaultMessage(id), nullptr) << id;
         RegisterAllBut(id);
         EXPECT_TRUE(IsMessageTableComplete()) << id;
