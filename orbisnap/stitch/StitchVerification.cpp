@@ -12,6 +12,7 @@
 #include "ComputeRotationFromDirections.h"
 #include "CstStitchingComputationAuto.h"
 #include "CtvMosaic.h"
+#include "numeric/CtvMatrix33.h"
 #include "TurnAxis.h"
 #include "detail/CorrespondenceRays.h"
 #include "detail/StrayMatches.h"
@@ -45,13 +46,6 @@ CtvVect3<double> CameraAxis(const CtvCameraParameters& camera)
 {
     // The camera's third row is its optical axis in world coordinates (world to camera rotation).
     return CtvVect3<double>(camera.rotation.m20, camera.rotation.m21, camera.rotation.m22);
-}
-
-// The angle of the rotation that takes one rotation to the other (radians).
-double AngleBetweenRotations(const CtvMatrix33& a, const CtvMatrix33& b)
-{
-    const CtvMatrix33 difference = a * b.Transpose();
-    return std::acos(std::clamp((difference.m00 + difference.m11 + difference.m22 - 1) / 2, -1.0, 1.0));
 }
 
 double AngleBetweenAxes(const CtvVect3<double>& a, const CtvVect3<double>& b)
