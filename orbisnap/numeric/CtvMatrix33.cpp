@@ -1,5 +1,6 @@
 #include "CtvMatrix33.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "CtvQuaternion.h"
@@ -311,6 +312,12 @@ bool CtvMatrix33::ApplyHomography(const CtvMatrix33& h, const CtvVect2<double>& 
         return false;
     out = CtvVect2<double>((h.m00 * p.x + h.m01 * p.y + h.m02) / w, (h.m10 * p.x + h.m11 * p.y + h.m12) / w);
     return true;
+}
+
+double AngleBetweenRotations(const CtvMatrix33& a, const CtvMatrix33& b)
+{
+    const CtvMatrix33 difference = a * b.Transpose();
+    return std::acos(std::clamp((difference.m00 + difference.m11 + difference.m22 - 1) / 2, -1.0, 1.0));
 }
 
 CtvMatrix33 FrameFromDirections(const CtvVect3<double>& a, const CtvVect3<double>& b)

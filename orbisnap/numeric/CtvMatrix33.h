@@ -80,6 +80,10 @@ public:
 // is a and b lies on the positive side of its second axis.
 CtvMatrix33 FrameFromDirections(const CtvVect3<double>& a, const CtvVect3<double>& b);
 
+// The angle of the rotation that takes rotation b to rotation a, from the trace of a b^T (radians,
+// 0 to pi); of a itself with b the identity.
+double AngleBetweenRotations(const CtvMatrix33& a, const CtvMatrix33& b);
+
 // The rotation that carries a2 onto a1 and the plane of (a2, b2) onto that of (a1, b1).
 CtvMatrix33 RotationFromDirectionPairs(const CtvVect3<double>& a1, const CtvVect3<double>& b1,
     const CtvVect3<double>& a2, const CtvVect3<double>& b2);

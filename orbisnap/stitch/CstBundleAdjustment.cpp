@@ -7,6 +7,7 @@
 #include <set>
 
 #include "CtvMosaic.h"
+#include "TurnAxis.h"
 #include "numeric/Angles.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "numeric/CtvQuaternion.h"
@@ -401,40 +402,6 @@ int Minimise(const std::function<bool()>& proceed, const std::vector<Observation
     return kMaximumIterations;
 }
 
-// The longitude of each shot's optical axis about the axis the cameras turn about (their mean up
-// direction); all 0 when they have none.
-std::vector<double> Longitudes(const State& s)
-{
-    CtvVect3<double> up(0, 0, 0);
-    for (const CtvMatrix33& m : s.toWorld)
-        up = up + m * CtvVect3<double>(0, 1, 0);
-    const double length = std::sqrt(up.Dot(up));
-    std::vector<double> longitudes(s.toWorld.size(), 0.0);
-    if (!(length > 0))
-        return longitudes;
-    up = up / length;
-    CtvVect3<double> east = up.Cross(std::fabs(up.x) < 0.9 ? CtvVect3<double>(1, 0, 0) : CtvVect3<double>(0, 0, 1));
-    east = east / std::sqrt(east.Dot(east));
-    const CtvVect3<double> north = up.Cross(east);
-    for (size_t i = 0; i < s.toWorld.size(); ++i) {
-        const CtvVect3<double> axis = s.toWorld[i] * CtvVect3<double>(0, 0, 1);
-        longitudes[i] = std::atan2(axis.Dot(east), axis.Dot(north));
-    }
-    return longitudes;
-}
-
-// Whether the shots go all round: no gap between neighbouring longitudes as wide as a view.
-bool GoesRound(std::vector<double> longitudes, double fieldAcross)
-{
-    if (longitudes.size() < 3)
-        return false;
-    std::sort(longitudes.begin(), longitudes.end());
-    double gap = longitudes.front() + 2 * kPiRadians - longitudes.back();
-    for (size_t i = 1; i < longitudes.size(); ++i)
-        gap = std::max(gap, longitudes[i] - longitudes[i - 1]);
-    return gap < fieldAcross;
-}
-
 // Whether the linked pairs close a full turn: some loop of them goes once round. Walking the
 // links from shot to shot, each step turning by the difference of their longitudes, a loop that
 // goes round comes back a whole turn away from where it started.
@@ -656,8 +623,11 @@ bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
         m_iterations += Minimise(m_proceed, kept, state, shots, adjustFocal, adjustDistortion, m_threadCount);
     // Round a full turn the turn's closing fixes the scale of the lens and holds every shot.
     const double width = m_mosaic.GetShotWidth(ids.front()), height = m_mosaic.GetShotHeight(ids.front());
-    const std::vector<double> longitudes = Longitudes(state);
-    const bool round = GoesRound(longitudes, 2 * std::atan(width / 2 / state.focal));
+    std::vector<CtvMatrix33> cameras;
+    for (const CtvMatrix33& toWorld : state.toWorld)
+        cameras.push_back(toWorld.Transpose());
+    const std::vector<double> longitudes = HeadingsRoundTheTurn(cameras);
+    const bool round = GoesAllRound(longitudes, 2 * std::atan(width / 2 / state.focal));
     // The camera's one coefficient cannot follow every lens out to its corners (a wide lens's
     // barrel distortion grows faster than the square of the radius). Without a full turn to fix
     // the scale, the focal length then drifts with the misfit: it took up the difference, 1-3%

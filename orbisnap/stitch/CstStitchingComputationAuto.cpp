@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "image/CtvImageT.h"
@@ -959,7 +960,30 @@ bool CstStitchingComputationAuto::RegisterUnplacedNeighbours(CtvMosaic& mosaic, 
             adjusted = true;
         return registered;
     }
-    return RegisterPairsAhead(data, pairs, *focal, false, 0) > 0;
+    // A registration of a shot with a placed neighbour that placed nothing in the pass before
+    // (the pass tries every such pair) is no reason not to look again: on little texture a few
+    // windows in one corner can agree by chance, and the pair's genuine overlap was then never
+    // looked for. Such a pair's rotation is searched under the lens as if it had none; what it had
+    // stays when the search finds nothing.
+    std::vector<std::tuple<int32_t, int32_t, CstPairRegistration>> placedNothing;
+    for (const auto& [a, b] : pairs) {
+        if (mosaic.IsShotStitched(a) == mosaic.IsShotStitched(b))
+            continue;
+        for (const auto& [from, to] : {CstShotPair(a, b), CstShotPair(b, a)}) {
+            auto& registrations = data.at(from)->registrations;
+            if (const auto found = registrations.find(to); found != registrations.end()) {
+                placedNothing.emplace_back(from, to, std::move(found->second));
+                registrations.erase(found);
+            }
+        }
+    }
+    const size_t registered = RegisterPairsAhead(data, pairs, *focal, false, 0);
+    for (auto& [from, to, registration] : placedNothing)
+        if (!data.at(from)->registrations.contains(to) && !data.at(to)->registrations.contains(from)) {
+            data.at(from)->registrations.emplace(to, std::move(registration));
+            data.at(from)->registrationFailed.erase(to);
+        }
+    return registered > 0;
 }
 
 int32_t CstStitchingComputationAuto::NextInTurn(const CstAutoStitchDataMap& data, int32_t shot) const

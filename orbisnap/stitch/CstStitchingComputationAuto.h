@@ -267,7 +267,8 @@ public:
     // placed neighbours by id (any neighbours while none is placed), each allowed pair once for
     // each lens, their rotations searched under the run's focal length (over every lens while no
     // registration has told it). Before, the lens is adjusted on the shots placed when more were
-    // placed since it last was. True when a pair was registered.
+    // placed since it last was. A pair whose registration placed nothing is searched as if it had
+    // none, and keeps it when the search finds nothing. True when a pair was registered.
     bool RegisterUnplacedNeighbours(CtvMosaic& mosaic, CstAutoStitchDataMap& data,
         const CstShotPairList& allowedPairs);
     // The shot after `shot` in input order round the turn, passing over the shots left out.

@@ -29,7 +29,6 @@ bool CstTurnTrial::End()
         return true;
     }
     m_stage = Stage::kOver;
-    m_ratingsBegun = m_firstSolvesBegun = 0;
     return false;
 }
 
@@ -37,7 +36,6 @@ void CstTurnTrial::Reset()
 {
     m_stage = Stage::kNone;
     m_stopped = m_goesRound = false;
-    m_ratingsBegun = m_firstSolvesBegun = 0;
     m_ratings.clear();
     m_firstSolves.clear();
 }
@@ -67,33 +65,31 @@ void CstTurnTrial::NoteEstimate(const CstFocalEstimate& estimate, size_t registe
     m_stopped = m_stopped || turnAtSteps < kShortOfATurn;
 }
 
-CstTurnTrial::Memory CstTurnTrial::Next(int& begun)
+void CstTurnTrial::KeepRating(const Pair& pair, const Lens& lens, double probability,
+    const std::vector<CtvMatrix33>& hypotheses)
 {
-    if (m_stage == Stage::kNone)
-        return Memory::kNone;
-    if (begun++ > 0)
-        return Memory::kNone;
-    return m_stage == Stage::kTrying ? Memory::kKeep : Memory::kRecall;
+    if (IsTrying())
+        m_ratings[{pair, lens}] = Rating{probability, hypotheses};
 }
 
-void CstTurnTrial::KeepRating(const Pair& pair, double probability, const std::vector<CtvMatrix33>& hypotheses)
+void CstTurnTrial::KeepFirstSolve(const Pair& from, const Lens& lens, const FirstSolve& solve)
 {
-    m_ratings[pair] = Rating{probability, hypotheses};
+    if (IsTrying())
+        m_firstSolves.emplace(std::make_pair(from, lens), solve);
 }
 
-const CstTurnTrial::Rating* CstTurnTrial::RecallRating(const Pair& pair) const
+const CstTurnTrial::Rating* CstTurnTrial::RecallRating(const Pair& pair, const Lens& lens) const
 {
-    const auto found = m_ratings.find(pair);
+    if (m_stage != Stage::kOver)
+        return nullptr;
+    const auto found = m_ratings.find({pair, lens});
     return found != m_ratings.end() ? &found->second : nullptr;
 }
 
-void CstTurnTrial::KeepFirstSolve(const Pair& from, const FirstSolve& solve)
+const CstTurnTrial::FirstSolve* CstTurnTrial::RecallFirstSolve(const Pair& from, const Lens& lens) const
 {
-    m_firstSolves.emplace(from, solve);
-}
-
-const CstTurnTrial::FirstSolve* CstTurnTrial::RecallFirstSolve(const Pair& from) const
-{
-    const auto found = m_firstSolves.find(from);
+    if (m_stage != Stage::kOver)
+        return nullptr;
+    const auto found = m_firstSolves.find({from, lens});
     return found != m_firstSolves.end() ? &found->second : nullptr;
 }

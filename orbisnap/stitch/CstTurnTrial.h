@@ -3,8 +3,8 @@
 // the first too, are rated and registered as round a declared turn. The set is stitched as a turn
 // only when every neighbour holds and their rotations compose to about one turn round one axis.
 // The trial stops as soon as what is registered shows an open set, and the set is then stitched
-// as one; what the trial's first look at the pairs found is kept for that, so that the open set
-// takes it over rather than finding it again and ends as it would have without the trial.
+// as one; what the trial found of the pairs is kept with the lens it was found under, so that the
+// open set takes it over rather than finding it again and ends as it would have without the trial.
 //
 // The automatic stitch owns one trial; the trial holds its whole state and its rules, the stitch
 // tells it what the registrations show and asks it what to do.
@@ -39,7 +39,7 @@ public:
     bool HasStopped() const { return IsTrying() && m_stopped; }
     // Ends the trial. True when the set is a turn: the trial did not stop, and an estimate of the
     // lens showed the neighbours' rotations composing to about one turn round one axis. Otherwise
-    // the first look it kept is offered to the open set's first look.
+    // what it kept of the pairs is offered to the open set, under the lenses it was found under.
     bool End();
     // Forgets the trial and what it kept.
     void Reset();
@@ -54,30 +54,31 @@ public:
     // lack a pair); the registered steps, taken all round, coming well short of a turn make it open.
     void NoteEstimate(const CstFocalEstimate& estimate, size_t registered, size_t neighbours);
 
-    // ---- The first look at the pairs, kept and taken over ----
+    // ---- What the trial found of the pairs, kept and taken over ----
     //
-    // Each road (the trial's, then the open set's) looks first at its pairs under the same common
-    // lens: its first rating of the pairs, then the solves of their first hypotheses. The trial's
-    // first of each is kept; the open set's first of each takes over what was kept for the pairs
-    // it looks at too. Later ratings and solves run under other lenses and are neither.
-    enum class Memory { kNone, kKeep, kRecall };
-    // What the road's next rating, or solve of first hypotheses, does with the first look.
-    Memory NextRating() { return Next(m_ratingsBegun); }
-    Memory NextFirstSolves() { return Next(m_firstSolvesBegun); }
-    void KeepRating(const Pair& pair, double probability, const std::vector<CtvMatrix33>& hypotheses);
-    const Rating* RecallRating(const Pair& pair) const;
-    void KeepFirstSolve(const Pair& from, const FirstSolve& solve);
-    const FirstSolve* RecallFirstSolve(const Pair& from) const;
+    // A pair's rating, and the solves of its first hypotheses, depend on the images and on the
+    // lens they are made under alone. What the trial finds of them is kept with that lens; once it
+    // is over, the open set's road takes over what was kept for a pair under the lens it looks at
+    // the pair under, and finds the rest itself.
+    struct Lens {
+        double focal = 0;  // pixels
+        double distortion = 0;
+        auto operator<=>(const Lens&) const = default;
+    };
+    // Kept while trying only.
+    void KeepRating(const Pair& pair, const Lens& lens, double probability, const std::vector<CtvMatrix33>& hypotheses);
+    void KeepFirstSolve(const Pair& from, const Lens& lens, const FirstSolve& solve);
+    // Once the trial is over: what was kept for the pair (as rated; (from, to) as solved) under
+    // that lens, or null.
+    const Rating* RecallRating(const Pair& pair, const Lens& lens) const;
+    const FirstSolve* RecallFirstSolve(const Pair& from, const Lens& lens) const;
 
 private:
     enum class Stage { kNone, kTrying, kOver };
-    Memory Next(int& begun);
 
     Stage m_stage = Stage::kNone;
     bool m_stopped = false;
     bool m_goesRound = false;
-    // Ratings and first solves begun on the current road.
-    int m_ratingsBegun = 0, m_firstSolvesBegun = 0;
-    std::map<Pair, Rating> m_ratings;  // (first, second) as rated
-    std::map<Pair, FirstSolve> m_firstSolves;  // (from, to)
+    std::map<std::pair<Pair, Lens>, Rating> m_ratings;  // (first, second) as rated
+    std::map<std::pair<Pair, Lens>, FirstSolve> m_firstSolves;  // (from, to)
 };

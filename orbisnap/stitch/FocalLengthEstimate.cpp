@@ -85,12 +85,6 @@ std::optional<CtvMatrix33> SolvePairRotation(const CstPairCorrespondences& pair,
     return r;
 }
 
-double AngleOfRotation(const CtvMatrix33& r)
-{
-    const double c = std::clamp((r.m00 + r.m11 + r.m22 - 1) / 2, -1.0, 1.0);
-    return std::acos(c);
-}
-
 // The focal lengths of the geometric grid from `low` to `high`.
 double GridFocal(double low, double high, int i)
 {
@@ -187,7 +181,7 @@ double TurnClosure(const std::vector<std::optional<CtvMatrix33>>& rotations, dou
         total = *r * total;
     }
     turn = std::fabs(MeasureTurnAboutAxis(steps).angle);
-    return AngleOfRotation(total);
+    return AngleBetweenRotations(total, CtvMatrix33());
 }
 
 // The pairs' rotations under a focal length and distortion, side by side.

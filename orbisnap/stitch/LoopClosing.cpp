@@ -11,6 +11,7 @@
 #include "CstStitchingComputationAuto.h"
 #include "image/CtvImageT.h"
 #include "CtvMosaic.h"
+#include "numeric/CtvMatrix33.h"
 #include "framework/CtvPyramid.h"
 #include "StitchResultCodes.h"
 
@@ -57,11 +58,6 @@ bool IsPlaceTaken(const CtvMosaic& mosaic, const CtvMatrix33& rotation, double a
             return true;
     }
     return false;
-}
-
-double RotationAngle(const CtvMatrix33& r)
-{
-    return std::acos(std::clamp((r.m00 + r.m11 + r.m22 - 1) / 2, -1.0, 1.0));
 }
 
 int32_t NextFreeMatchPointId(const CstAutoStitchData& data)
@@ -340,7 +336,7 @@ bool CstStitchingComputationAuto::ForcePlacement(CtvMosaic& mosaic, CstAutoStitc
         // A shot forced onto the place of a stitched one, nearer to it than half a step between
         // neighbours, would be a second picture of that place: a photograph of somewhere else,
         // put among the turn's by mistake, which no pair could match. It stays out of the stitch.
-        if (IsPlaceTaken(mosaic, rotation, RotationAngle(e) / 2))
+        if (IsPlaceTaken(mosaic, rotation, AngleBetweenRotations(e, CtvMatrix33()) / 2))
             continue;
 
         CstAutoStitchData& shotData = *data.at(c);

@@ -271,8 +271,9 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
     // and the progress asked on this thread, in order. A pair's rating costs from nothing to tens
     // of milliseconds: with one pair a thread, most threads waited for the slowest of each batch.
     // One thread rates as it enters, asking the progress between the steps of a rating as well.
-    // The first look of a set tried as a turn is kept, and taken over by the open set's.
-    const CstTurnTrial::Memory memory = m_turnTrial.NextRating();
+    // What a set tried as a turn finds under a lens is kept, and taken over by the open set's
+    // rating under that lens.
+    const CstTurnTrial::Lens lens{*focalLength, *distortionK};
     const size_t threads = static_cast<size_t>(workers.GetThreadCount());
     const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
     for (size_t done = 0; done < steps.size();) {
@@ -281,13 +282,11 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
         for (; end < steps.size() && rated.size() < batchSize; ++end) {
             if (!steps[end].hypotheses)
                 continue;
-            if (memory == CstTurnTrial::Memory::kRecall) {
-                if (const CstTurnTrial::Rating* known = m_turnTrial.RecallRating(steps[end].pair)) {
-                    steps[end].probability = known->probability;
-                    steps[end].hypotheses->insert(
-                        steps[end].hypotheses->end(), known->hypotheses.begin(), known->hypotheses.end());
-                    continue;
-                }
+            if (const CstTurnTrial::Rating* known = m_turnTrial.RecallRating(steps[end].pair, lens)) {
+                steps[end].probability = known->probability;
+                steps[end].hypotheses->insert(
+                    steps[end].hypotheses->end(), known->hypotheses.begin(), known->hypotheses.end());
+                continue;
             }
             rated.push_back(&steps[end]);
         }
@@ -295,9 +294,9 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
             rate(*rated.front(), true);
         else
             workers.Run(static_cast<int>(rated.size()), [&](int i) { rate(*rated[static_cast<size_t>(i)], false); });
-        if (memory == CstTurnTrial::Memory::kKeep)
+        if (m_turnTrial.IsTrying())
             for (const Step* step : rated)
-                m_turnTrial.KeepRating(step->pair, step->probability, *step->hypotheses);
+                m_turnTrial.KeepRating(step->pair, lens, step->probability, *step->hypotheses);
         for (; done < end; ++done) {
             if (steps[done].entered)
                 table.emplace(steps[done].probability, steps[done].pair);
@@ -774,7 +773,9 @@ size_t CstStitchingComputationAuto::RegisterPairsFromFirstHypotheses(CstAutoStit
     };
     WorkerPoolScope workers(GetAnalysisThreadCount());
     size_t failed = 0;
-    const CstTurnTrial::Memory memory = m_turnTrial.NextFirstSolves();
+    // The hypotheses were rated under the run's lens as it is: what the first ones find depends on
+    // nothing else.
+    const CstTurnTrial::Lens lens{*focal, *distortion};
     SolveInPairBatches<Outcome>(workers, pairs.size(), [&](size_t index, Outcome& outcome) {
         const CstShotPair& pair = pairs[index];
         std::tie(outcome.from, outcome.to) = RegistrationDirection(pair, data);
@@ -784,9 +785,7 @@ size_t CstStitchingComputationAuto::RegisterPairsFromFirstHypotheses(CstAutoStit
             || fromData.firstHypothesesFailed.contains(outcome.to))
             return;
         // What a trial of the set as a turn found for the pair is taken over.
-        const CstTurnTrial::FirstSolve* known = memory == CstTurnTrial::Memory::kRecall
-            ? m_turnTrial.RecallFirstSolve(CstShotPair(outcome.from, outcome.to))
-            : nullptr;
+        const CstTurnTrial::FirstSolve* known = m_turnTrial.RecallFirstSolve(CstShotPair(outcome.from, outcome.to), lens);
         std::vector<CtvMatrix33> firstOnes;
         if (const auto listed = fromData.hypotheses.find(outcome.to); listed != fromData.hypotheses.end())
             firstOnes.assign(listed->second.begin(),
@@ -805,11 +804,11 @@ size_t CstStitchingComputationAuto::RegisterPairsFromFirstHypotheses(CstAutoStit
     }, [&](Outcome& outcome) {
         if (!outcome.tried)
             return;
-        if (memory == CstTurnTrial::Memory::kKeep) {
+        if (m_turnTrial.IsTrying()) {
             if (outcome.registration)
-                m_turnTrial.KeepFirstSolve(CstShotPair(outcome.from, outcome.to), *outcome.registration);
+                m_turnTrial.KeepFirstSolve(CstShotPair(outcome.from, outcome.to), lens, *outcome.registration);
             else
-                m_turnTrial.KeepFirstSolve(CstShotPair(outcome.from, outcome.to), outcome.matches);
+                m_turnTrial.KeepFirstSolve(CstShotPair(outcome.from, outcome.to), lens, outcome.matches);
         }
         CstAutoStitchData& fromData = *data.at(outcome.from);
         if (outcome.registration) {

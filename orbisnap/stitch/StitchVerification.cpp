@@ -12,6 +12,7 @@
 #include "ComputeRotationFromDirections.h"
 #include "CstStitchingComputationAuto.h"
 #include "CtvMosaic.h"
+#include "numeric/CtvMatrix33.h"
 #include "TurnAxis.h"
 #include "detail/CorrespondenceRays.h"
 #include "detail/StrayMatches.h"
@@ -47,13 +48,6 @@ CtvVect3<double> CameraAxis(const CtvCameraParameters& camera)
     return CtvVect3<double>(camera.rotation.m20, camera.rotation.m21, camera.rotation.m22);
 }
 
-// The angle of the rotation that takes one rotation to the other (radians).
-double AngleBetweenRotations(const CtvMatrix33& a, const CtvMatrix33& b)
-{
-    const CtvMatrix33 difference = a * b.Transpose();
-    return std::acos(std::clamp((difference.m00 + difference.m11 + difference.m22 - 1) / 2, -1.0, 1.0));
-}
-
 double AngleBetweenAxes(const CtvVect3<double>& a, const CtvVect3<double>& b)
 {
     return std::atan2(std::sqrt(a.Cross(b).Dot(a.Cross(b))), a.Dot(b));
@@ -82,28 +76,16 @@ std::vector<Place> PlacesRoundTheTurn(const CtvMosaic& mosaic, const std::vector
     std::vector<CtvMatrix33> cameras;
     for (const int32_t shot : shots)
         cameras.push_back(mosaic.GetShotCamera(shot).rotation);
+    const std::vector<double> headings = HeadingsRoundTheTurn(cameras);
     const CtvMatrix33 horizon = FindHorizonFrame(cameras);
     std::vector<Place> places;
-    for (const int32_t shot : shots) {
-        // The optical axis in the horizon's frame: x right, y down, z ahead.
-        const CtvVect3<double> axis = horizon * CameraAxis(mosaic.GetShotCamera(shot));
-        places.push_back({shot, std::atan2(axis.x, axis.z), std::asin(std::clamp(-axis.y, -1.0, 1.0))});
+    for (size_t i = 0; i < shots.size(); ++i) {
+        // The optical axis in the horizon's frame: y down.
+        const CtvVect3<double> axis = horizon * CameraAxis(mosaic.GetShotCamera(shots[i]));
+        places.push_back({shots[i], headings[i], std::asin(std::clamp(-axis.y, -1.0, 1.0))});
     }
     std::sort(places.begin(), places.end(), [](const Place& x, const Place& y) { return x.longitude < y.longitude; });
     return places;
-}
-
-// The widest span of longitude that no shot's heading falls in (radians).
-double LargestGap(const std::vector<Place>& places)
-{
-    double largest = 0;
-    for (size_t i = 0; i < places.size(); ++i) {
-        double gap = places[(i + 1) % places.size()].longitude - places[i].longitude;
-        if (i + 1 == places.size())
-            gap += 2 * 3.14159265358979323846;
-        largest = std::max(largest, gap);
-    }
-    return largest;
 }
 
 double FieldAcross(const CtvMosaic& mosaic, int32_t shot)
@@ -118,7 +100,10 @@ bool CstStitchingComputationAuto::CoversFullTurn(const CtvMosaic& mosaic) const
     const std::vector<int32_t> shots = StitchedShots(mosaic);
     if (shots.size() < 3)
         return false;
-    return LargestGap(PlacesRoundTheTurn(mosaic, shots)) < FieldAcross(mosaic, shots.front());
+    std::vector<CtvMatrix33> cameras;
+    for (const int32_t shot : shots)
+        cameras.push_back(mosaic.GetShotCamera(shot).rotation);
+    return GoesAllRound(HeadingsRoundTheTurn(cameras), FieldAcross(mosaic, shots.front()));
 }
 
 CstStitchingComputationAuto::LinkState CstStitchingComputationAuto::MeasureLink(const CtvMosaic& mosaic, int32_t a,
@@ -268,8 +253,10 @@ CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(c
     // Round a full turn, every shot is measured against the next one in its row.
     if (closeLoop && shots.size() >= 3) {
         const std::vector<Place> places = PlacesRoundTheTurn(mosaic, shots);
-        // No gap wider than a shot: the shots go round.
-        if (LargestGap(places) < fieldAcross) {
+        std::vector<double> headings;
+        for (const Place& place : places)
+            headings.push_back(place.longitude);
+        if (GoesAllRound(headings, fieldAcross)) {
             for (size_t i = 0; i < places.size(); ++i) {
                 const Place& p = places[i];
                 const Place& q = places[(i + 1) % places.size()];

@@ -1,7 +1,9 @@
 #include "TurnAxis.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "numeric/Angles.h"
 #include "numeric/CtvMatrix33.h"
 #include "numeric/CtvQuaternion.h"
 
@@ -87,4 +89,29 @@ CtvMatrix33 FindHorizonFrame(const std::vector<CtvMatrix33>& cameras)
     const CtvVect3<double> down = up * -1.0;
     const CtvVect3<double> right = down.Cross(ahead);
     return CtvMatrix33(right.x, right.y, right.z, down.x, down.y, down.z, ahead.x, ahead.y, ahead.z);
+}
+
+std::vector<double> HeadingsRoundTheTurn(const std::vector<CtvMatrix33>& cameras)
+{
+    const CtvMatrix33 horizon = FindHorizonFrame(cameras);
+    std::vector<double> headings;
+    headings.reserve(cameras.size());
+    for (const CtvMatrix33& camera : cameras) {
+        // The camera's third row is its optical axis in the world; in the horizon's frame x is
+        // right and z ahead.
+        const CtvVect3<double> axis = horizon * CtvVect3<double>(camera.m20, camera.m21, camera.m22);
+        headings.push_back(std::atan2(axis.x, axis.z));
+    }
+    return headings;
+}
+
+bool GoesAllRound(std::vector<double> headings, double fieldAcross)
+{
+    if (headings.size() < 3)
+        return false;
+    std::sort(headings.begin(), headings.end());
+    double gap = headings.front() + 2 * kPiRadians - headings.back();
+    for (size_t i = 1; i < headings.size(); ++i)
+        gap = std::max(gap, headings[i] - headings[i - 1]);
+    return gap < fieldAcross;
 }

@@ -32,3 +32,12 @@ CtvVect3<double> FindCamerasTurnAxis(const std::vector<CtvMatrix33>& cameras);
 // where the first camera looks (x right, y down, z ahead, as a camera's). The first camera's own
 // upright when they turn by nothing. The rotation from world to that frame.
 CtvMatrix33 FindHorizonFrame(const std::vector<CtvMatrix33>& cameras);
+
+// The headings of cameras (world-to-camera rotations, in the order they were taken) round the
+// turn they make: each optical axis's longitude in FindHorizonFrame's horizon, in radians from -pi
+// to pi, zero where the first camera looks; in the cameras' order.
+std::vector<double> HeadingsRoundTheTurn(const std::vector<CtvMatrix33>& cameras);
+
+// Whether shots at these headings (radians, any order) go all round a full turn: at least three,
+// and no gap between neighbouring headings as wide as a shot's field of view across (radians).
+bool GoesAllRound(std::vector<double> headings, double fieldAcross);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CtvDatabase.h"
+#include "core/CtvMarkerDatabase.h"
 #include "core/Paths.h"
 #include "core/CtvShot.h"
 #include "core/CtvStitch.h"
@@ -376,6 +377,60 @@ TEST_F(AutoStitchReduction, APictureLoadedTwiceIsLeftOutAndOneViewTakenTwiceIsNa
             << c.what;
         for (size_t i = 0; i < ids.size(); ++i)
             EXPECT_EQ(stitch->shots.contains(ids[i]), i != copy) << c.what << ", photograph " << i + 1;
+    }
+    win::SetMonotonicClock(nullptr);
+}
+
+// The final adjustment fits matches found again at full size. When they turn a link away from what
+// the engine's own matches ask (here every full-size match of the last of four views moved 40
+// pixels, some 3 degrees, once the links are closed), the engine's cameras stay: the last view
+// keeps its true place beside the one before, as it has when nothing is moved.
+TEST_F(AutoStitchReduction, TheEnginesCamerasStayWhenTheFinalAdjustmentTurnsALinkAway)
+{
+    win::VirtualClock clock;  // the view's animation advances it instead of waiting
+    win::SetMonotonicClock(&clock);
+    const std::vector<CtvString>& all = KernelSet::Get().Files();
+    const std::vector<stitch_test::ReferenceView> views = KernelSet::Views();
+    for (const double moved : {0.0, 40.0}) {
+        kernel.EmptyDatabase();
+        kernel.LoadImages(std::vector<CtvString>(all.begin(), all.begin() + 4), 0, false);
+        std::vector<int> ids;
+        for (auto it = kernel.GetDatabase().GetShotIterator(); !it.IsAtEnd(); it.Next())
+            ids.push_back(it.GetId());
+        ASSERT_EQ(ids.size(), 4u);
+        // The links are closed, and their matches stored, just before the final adjustment.
+        bool extracted = false, done = false;
+        NotifierRecorder closing({kAutoStitchNotifierFamily, kStitchNotifierFamily});
+        closing.answer = [&](const CtvNotifier& notifier) {
+            if (notifier.GetFamily() == kAutoStitchNotifierFamily && notifier.GetCode() == 6) {
+                extracted = true;
+                return;
+            }
+            if (!extracted || done || notifier.GetFamily() != kStitchNotifierFamily || notifier.GetCode() != 0)
+                return;
+            done = true;
+            CtvMarkerDatabase& markers = kernel.GetDatabase().GetMarkerDatabase();
+            std::vector<int> numbers;
+            for (auto walk = markers.QueryNumbers(4, 0, ids.back(), 0); walk.Matches(); walk.Next())
+                numbers.push_back(walk.GetKey(3));
+            for (const int number : numbers)
+                markers.GetOrInsert(4, 0, ids.back(), number).x += moved;
+        };
+        CtvStitch* stitch = kernel.Seamer().GetCurrentStitch();
+        kernel.Mosaic().SetStitchMode(stitch, 0);
+        const int result = kernel.Mosaic().AutoStitch(stitch, false);
+        EXPECT_TRUE(result != 1 && result != 2) << moved << ": result " << result;
+        EXPECT_TRUE(done) << moved;
+        // The step from the third view to the fourth, found and true.
+        double truth[2][3][3];
+        views[2].WorldToCamera(truth[0]);
+        views[3].WorldToCamera(truth[1]);
+        const double trueStep = AngleBetweenDegrees(CtvVect3<double>(truth[0][2][0], truth[0][2][1], truth[0][2][2]),
+            CtvVect3<double>(truth[1][2][0], truth[1][2][1], truth[1][2][2]));
+        const double found = AngleBetweenDegrees(
+            OpticalAxis(kernel.GetDatabase().FindShot(ids[2])->GetCamera().GetRotation()),
+            OpticalAxis(kernel.GetDatabase().FindShot(ids[3])->GetCamera().GetRotation()));
+        EXPECT_NEAR(found, trueStep, 0.5) << "matches moved by " << moved;
     }
     win::SetMonotonicClock(nullptr);
 }

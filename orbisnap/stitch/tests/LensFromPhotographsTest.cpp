@@ -969,6 +969,77 @@ TEST(AutoStitchLens, UnplacedNeighboursAreTriedUnderTheLensThePlacedShotsTell)
     }
 }
 
+// Eight 60-degree views 30 degrees apart through a barrel lens: each overlaps the next by half. A
+// view at either end of the part placed had a registration with its neighbour that placed nothing
+// (a chance agreement of a few windows in one corner, as on open sea), which kept the pair from
+// being looked at again: the view was left out. Its rotation is searched again under the lens,
+// and the view is placed where it truly lies.
+TEST(AutoStitchLens, AnEndViewWhoseRegistrationPlacedNothingIsLookedForAgain)
+{
+    constexpr int kWidth = 320, kHeight = 240;
+    constexpr double kBarrel = -0.06;
+    const double focal = FocalFor(60, kWidth);
+    const double lensK = stitch_test::EquivalentDistortion(kBarrel, focal, kWidth, kHeight);
+    std::vector<ReferenceView> views = PanoramaScene::Views(kWidth, kHeight, focal, 12);
+    views.resize(8);
+    struct Case {
+        const char* end;
+        int32_t unplaced, neighbour, beyond;  // the end view, its neighbour, and the one past it
+    };
+    const Case cases[] = {{"first", 1, 2, 3}, {"last", 8, 7, 6}};
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
+        AutoStitchingEngine engine;
+        const CstInputShotMap input = LendThroughBarrelLens(engine, views, kBarrel, images);
+        engine.inputShots = &input;
+        double runFocal = focal, k = lensK;
+        engine.focal = &runFocal;
+        engine.distortion = &k;
+        engine.adjusted = true;
+        CstAutoStitchDataMap data;
+        engine.PrepareShots(data);
+        // The neighbour and the view past it placed as they truly lie, linked by their matches.
+        CtvMosaic mosaic;
+        const int level = CstStitchingComputationBasic::GetSizeLevel(kWidth, kHeight);
+        for (const int32_t shot : {c.neighbour, c.beyond}) {
+            CtvCameraParameters camera = views[size_t(shot - 1)].Parameters();
+            camera.radialDistortion = lensK;
+            mosaic.AddShot(CtvVect2<double>(kWidth, kHeight), shot, 0, 1, nullptr, 1.0f, level, camera);
+        }
+        mosaic.LinkShots(c.neighbour, c.beyond);
+        std::mt19937 random(37);
+        const CstPairCorrespondences placed = CorrespondThroughBarrelLens(
+            views[size_t(c.neighbour - 1)], views[size_t(c.beyond - 1)], kBarrel, 0.1, random);
+        for (size_t n = 0; n < placed.first.size(); ++n) {
+            engine.tiePoints[c.neighbour][int32_t(n)] = placed.first[n];
+            engine.tiePoints[c.beyond][int32_t(n)] = placed.second[n];
+        }
+        // The end view's registration with its neighbour: forty windows crowded into its lower
+        // right corner, each matched a few pixels from where it lies.
+        CstPairRegistration chance;
+        chance.homography = CtvMatrix33(1, 0, 1, 0, 1, 5, 0, 0, 1);
+        for (int32_t id = 0; id < 40; ++id) {
+            const CtvVect2<double> at(kWidth - 12 + id % 8, kHeight - 12 - id / 8);
+            chance.first[-1 - id] = at;
+            chance.second[-1 - id] = CtvVect2<double>(at.x + 1, at.y + 5);
+        }
+        data.at(c.unplaced)->registrations[c.neighbour] = chance;
+
+        EXPECT_TRUE(engine.RegisterUnplacedNeighbours(mosaic, data, {})) << c.end;
+        engine.BeginPairAttempt(*data.at(c.unplaced), c.unplaced, *data.at(c.neighbour), c.neighbour,
+            engine.fineLevelCount);
+        ASSERT_TRUE(engine.StitchPair(mosaic, CstShotPair(std::min(c.unplaced, c.neighbour),
+            std::max(c.unplaced, c.neighbour)), data)) << c.end;
+        ASSERT_TRUE(mosaic.IsShotStitched(c.unplaced)) << c.end;
+        EXPECT_LT(RelativeAngle(mosaic.GetShotCamera(c.neighbour).rotation, mosaic.GetShotCamera(c.unplaced).rotation,
+                      views[size_t(c.neighbour - 1)].Parameters().rotation,
+                      views[size_t(c.unplaced - 1)].Parameters().rotation),
+            0.25)
+            << c.end;
+        EXPECT_EQ(engine.OutstandingImages(), 0) << c.end;
+    }
+}
+
 // The starting focal length only starts the search: a phone's lens round a full turn gives the
 // same cameras from a zoom's start as from a wide lens's.
 TEST(AutoStitchLens, TheStartingFocalLengthDoesNotDecideTheCameras)

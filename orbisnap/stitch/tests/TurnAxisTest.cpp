@@ -128,3 +128,40 @@ TEST(TurnAboutAxis, TheHorizonFrameIsAcrossTheAxisTheCamerasTurnRound)
     EXPECT_NEAR(angles.x, 0, 1e-9);
     EXPECT_NEAR(angles.y, 0, 1e-9);
 }
+
+// Whether views go all round, judged about the axis they turn round whatever the frame the
+// stitch holds them in: a turn of upright views, of views pitched well up, and of views held
+// sideways (their tops all pointing along the horizon, so that no mean of their upright tells the
+// axis); part of a turn, and a turn with a gap wider than a view, do not.
+TEST(TurnAboutAxis, ViewsGoAllRoundByTheirHeadingsRoundTheAxisTheyTurnRound)
+{
+    constexpr double kField = 60 * kRadiansPerDegree;
+    struct Case {
+        const char* what;
+        std::vector<double> yaws;
+        double pitch, roll;
+        bool round;
+    };
+    std::vector<double> gap = Yaws(0, 30, 12);
+    gap.erase(gap.begin() + 4, gap.begin() + 7);  // 120 to 180 degrees left out: 120 degrees free
+    const Case cases[] = {
+        {"twelve upright views", Yaws(0, 30, 12), 2, 1, true},
+        {"twelve views pitched 25 degrees up", Yaws(0, 30, 12), 25, -1, true},
+        {"twelve views held sideways", Yaws(0, 30, 12), 0, 90, true},
+        {"eight views over 210 degrees", Yaws(0, 30, 8), 3, 0, false},
+        {"a turn with a gap of two views", gap, 0, 0, false},
+        {"two views", Yaws(0, 180, 2), 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<CtvMatrix33> cameras = Cameras(c.yaws, c.pitch, c.roll);
+        const std::vector<double> headings = HeadingsRoundTheTurn(cameras);
+        ASSERT_EQ(headings.size(), c.yaws.size()) << c.what;
+        EXPECT_EQ(GoesAllRound(headings, kField), c.round) << c.what;
+        // Each heading is the view's yaw from the first one's, whichever way round the axis points.
+        const double sign = c.yaws.size() > 1 && std::remainder(headings[1], 2 * kPiRadians) < 0 ? -1 : 1;
+        for (size_t i = 0; i < headings.size(); ++i)
+            EXPECT_NEAR(std::remainder(sign * headings[i] - (c.yaws[i] - c.yaws[0]) * kRadiansPerDegree, 2 * kPiRadians),
+                0, 0.5 * kRadiansPerDegree)
+                << c.what << ", view " << i;
+    }
+}
