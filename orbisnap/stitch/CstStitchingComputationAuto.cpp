@@ -877,6 +877,7 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
 {
     const std::vector<CstShotPair> ahead = PairsToRegisterAhead(data, table, closeLoop);
     const double ratedWith = *focal;
+    bool firstToldLens = false;
     if (!lensEstimated) {
         // The pairs whose first hypotheses hold mostly tell the lens already. When it is one the
         // pairs must be rated again with, their hypotheses and searches all change: the pairs
@@ -892,12 +893,18 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
                 return false;
             if (estimated && std::fabs(std::log(*focal / ratedWith)) > kHypothesisFocalRange)
                 return true;
+            firstToldLens = estimated;
         }
         *focal = ratedWith;
     }
     // Round a turn the pairs of neighbours overlap: searching their rotations is worth its cost,
-    // which the chance pairs of an open set, rated from corners, are not.
-    RegisterPairsAhead(data, ahead, 0, closeLoop, lensEstimated ? ratedWith : 0);
+    // which the chance pairs of an open set, rated from corners, are not. In an open set whose
+    // first hypotheses told the lens, the pairs that failed them were mostly chance pairs whose
+    // images do not meet: walking their hundreds of other hypotheses took most of the processor
+    // time of such a stitch and found nothing. The search of their rotations under that lens,
+    // below, looks for them instead; the walk is left for when nothing told the lens.
+    if (closeLoop || lensEstimated || !firstToldLens)
+        RegisterPairsAhead(data, ahead, 0, closeLoop, lensEstimated ? ratedWith : 0);
     if (!EstimateFocalFromRegistrations(data, ahead, closeLoop) || m_turnTrial.HasStopped())
         return false;
     // A registration that no rotation under that focal length explains was a chance agreement;
