@@ -274,6 +274,8 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     m_rateAroundLeftOut = false;
     m_neighboursSearched.clear();
     m_lensAdjustedAt = 0;
+    m_lensFromPairs = laterHypothesesWait = false;
+    m_waitingWalks.clear();
     m_closingAdjustment.reset();
     m_turnTrial.Reset();
 
@@ -705,6 +707,12 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
     if (!rated)
         FindLensFromPairs(data, table, allowedPairs, closeLoop, start);
     m_turnTrial.Reset();
+    // In an open set whose lens the pairs' registrations told, the pairs that none registered
+    // ahead are mostly chance pairs whose images do not meet, and walking all their hypotheses,
+    // hundreds each, took most of the processor time of placing the shots. They try their first
+    // hypotheses; the rest of their walks wait until nothing else (the neighbours' rotations
+    // searched under that lens) places a shot. Pairs the caller chose are not second-guessed.
+    laterHypothesesWait = !closeLoop && allowedPairs.empty() && m_lensFromPairs;
 
     // The loop may be closed before the end only with a pair rated at least as the entry at
     // position k of the table, k being five entries per shot.
@@ -755,9 +763,13 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
             break;
         m_closingAdjustment.reset();
         if (closeLoop ? !ForcePlacement(mosaic, data, table)
-                      : !(kFlatFocalLength > *focal && RegisterUnplacedNeighbours(mosaic, data, allowedPairs)))
-            break;
+                      : !(kFlatFocalLength > *focal && RegisterUnplacedNeighbours(mosaic, data, allowedPairs))) {
+            if (!laterHypothesesWait || m_waitingWalks.empty())
+                break;
+            laterHypothesesWait = false;
+        }
     }
+    laterHypothesesWait = false;
 
     if (kFlatFocalLength > *focal && CountStitchedInputShots(mosaic) > 0) {
         const bool wasClosed = closed;
@@ -822,6 +834,7 @@ void CstStitchingComputationAuto::FindLensFromPairs(CstAutoStitchDataMap& data, 
         const bool found = RegisterPairsAndFindFocal(data, table, closeLoop, false);
         if (m_turnTrial.HasStopped())
             return;
+        m_lensFromPairs = found;
         if (!found)
             *focal = start;
         // A focal length the pairs' registrations tell is what the focal length search would
