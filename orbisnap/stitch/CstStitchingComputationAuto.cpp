@@ -275,6 +275,8 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     m_rateAroundLeftOut = false;
     m_neighboursSearched.clear();
     m_lensAdjustedAt = 0;
+    m_lensFromPairs = laterHypothesesWait = false;
+    m_waitingWalks.clear();
     m_closingAdjustment.reset();
     m_turnTrial.Reset();
 
@@ -706,6 +708,12 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
     if (!rated)
         FindLensFromPairs(data, table, allowedPairs, closeLoop, start);
     m_turnTrial.Reset();
+    // In an open set whose lens the pairs' registrations told, the pairs that none registered
+    // ahead are mostly chance pairs whose images do not meet, and walking all their hypotheses,
+    // hundreds each, took most of the processor time of placing the shots. They try their first
+    // hypotheses; the rest of their walks wait until nothing else (the neighbours' rotations
+    // searched under that lens) places a shot. Pairs the caller chose are not second-guessed.
+    laterHypothesesWait = !closeLoop && allowedPairs.empty() && m_lensFromPairs;
 
     // The loop may be closed before the end only with a pair rated at least as the entry at
     // position k of the table, k being five entries per shot.
@@ -756,9 +764,13 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
             break;
         m_closingAdjustment.reset();
         if (closeLoop ? !ForcePlacement(mosaic, data, table)
-                      : !(kFlatFocalLength > *focal && RegisterUnplacedNeighbours(mosaic, data, allowedPairs)))
-            break;
+                      : !(kFlatFocalLength > *focal && RegisterUnplacedNeighbours(mosaic, data, allowedPairs))) {
+            if (!laterHypothesesWait || m_waitingWalks.empty())
+                break;
+            laterHypothesesWait = false;
+        }
     }
+    laterHypothesesWait = false;
 
     if (kFlatFocalLength > *focal && CountStitchedInputShots(mosaic) > 0) {
         const bool wasClosed = closed;
@@ -823,6 +835,7 @@ void CstStitchingComputationAuto::FindLensFromPairs(CstAutoStitchDataMap& data, 
         const bool found = RegisterPairsAndFindFocal(data, table, closeLoop, false);
         if (m_turnTrial.HasStopped())
             return;
+        m_lensFromPairs = found;
         if (!found)
             *focal = start;
         // A focal length the pairs' registrations tell is what the focal length search would
@@ -878,6 +891,7 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
 {
     const std::vector<CstShotPair> ahead = PairsToRegisterAhead(data, table, closeLoop);
     const double ratedWith = *focal;
+    bool firstToldLens = false;
     if (!lensEstimated) {
         // The pairs whose first hypotheses hold mostly tell the lens already. When it is one the
         // pairs must be rated again with, their hypotheses and searches all change: the pairs
@@ -893,12 +907,18 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
                 return false;
             if (estimated && std::fabs(std::log(*focal / ratedWith)) > kHypothesisFocalRange)
                 return true;
+            firstToldLens = estimated;
         }
         *focal = ratedWith;
     }
     // Round a turn the pairs of neighbours overlap: searching their rotations is worth its cost,
-    // which the chance pairs of an open set, rated from corners, are not.
-    RegisterPairsAhead(data, ahead, 0, closeLoop, lensEstimated ? ratedWith : 0);
+    // which the chance pairs of an open set, rated from corners, are not. In an open set whose
+    // first hypotheses told the lens, the pairs that failed them were mostly chance pairs whose
+    // images do not meet: walking their hundreds of other hypotheses took most of the processor
+    // time of such a stitch and found nothing. The search of their rotations under that lens,
+    // below, looks for them instead; the walk is left for when nothing told the lens.
+    if (closeLoop || lensEstimated || !firstToldLens)
+        RegisterPairsAhead(data, ahead, 0, closeLoop, lensEstimated ? ratedWith : 0);
     if (!EstimateFocalFromRegistrations(data, ahead, closeLoop) || m_turnTrial.HasStopped())
         return false;
     // A registration that no rotation under that focal length explains was a chance agreement;

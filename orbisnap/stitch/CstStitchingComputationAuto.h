@@ -83,6 +83,11 @@ public:
     double* distortion = nullptr;
     double newShotScale = 0.75;  // exposure correction strength of every shot the run adds
     bool adjusted = false;  // the done flag of every AutoAdjust
+    // While set, StitchPair tries only the first hypotheses of a pair none registered ahead and
+    // leaves the rest of its walk waiting (not failed) until called again without it. A run sets
+    // it in an open set whose lens the pairs' registrations told, while other ways to place shots
+    // remain.
+    bool laterHypothesesWait = false;
 
     CstStitchingComputationAuto() = default;
     ~CstStitchingComputationAuto() override;
@@ -405,6 +410,14 @@ private:
     bool m_rateAroundLeftOut = false;
     std::set<CstShotPair> m_neighboursSearched;  // pairs RegisterUnplacedNeighbours tried under the lens
     int32_t m_lensAdjustedAt = 0;  // the shots placed when RegisterUnplacedNeighbours last adjusted the lens
+    bool m_lensFromPairs = false;  // the pairs' registrations told the run's lens
+    // The walks StitchPair left waiting: where each stopped, with its matches.
+    struct WaitingWalk {
+        size_t next = 0;
+        CtvPointMap matches;
+        bool placementTried = false;
+    };
+    std::map<CstShotPair, WaitingWalk> m_waitingWalks;
     // What the adjustment of the last closing returned, while no shot has been placed since: the
     // run's final adjustment would find the same cameras again.
     std::optional<int> m_closingAdjustment;

@@ -955,7 +955,9 @@ bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPai
     size_t next = 0;
     bool placementTried = false;
     // A registration found ahead is the one the solves would find first.
-    if (const auto found = fromData.registrations.find(to); found != fromData.registrations.end()) {
+    const auto found = fromData.registrations.find(to);
+    const bool registeredAhead = found != fromData.registrations.end();
+    if (registeredAhead) {
         placementTried = true;
         if (PlacePair(mosaic, from, to, found->second, data))
             return true;
@@ -963,14 +965,36 @@ bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPai
             matches.emplace(DensePointId(id), position);
         next = found->second.hypothesis;
     }
+    // A walk that waited goes on where it stopped, once it may.
+    const CstShotPair walk(from, to);
+    if (const auto waiting = m_waitingWalks.find(walk); waiting != m_waitingWalks.end()) {
+        if (laterHypothesesWait)
+            return false;
+        next = waiting->second.next;
+        matches = std::move(waiting->second.matches);
+        placementTried = waiting->second.placementTried;
+        m_waitingWalks.erase(waiting);
+    }
+    // A pair none registered ahead tries its first hypotheses alone while later ones wait.
+    std::vector<CtvMatrix33> firstOnes;
+    const bool firstOnly = laterHypothesesWait && !registeredAhead && next < kHypothesesBeforeSearch
+        && hypotheses.size() > kHypothesesBeforeSearch;
+    if (firstOnly)
+        firstOnes.assign(
+            hypotheses.begin(), hypotheses.begin() + static_cast<std::ptrdiff_t>(kHypothesesBeforeSearch));
+    const std::vector<CtvMatrix33>& walked = firstOnly ? firstOnes : hypotheses;
     while (const auto registration =
-               FindPairRegistration(fromData, toData, hypotheses, next, matches, true, kFirstSolve)) {
+               FindPairRegistration(fromData, toData, walked, next, matches, true, kFirstSolve)) {
         // The placement depends on the mosaic as well: a pair that reached it may fare otherwise
         // later.
         placementTried = true;
         if (PlacePair(mosaic, from, to, *registration, data))
             return true;
         next = registration->hypothesis;
+    }
+    if (firstOnly) {
+        m_waitingWalks[walk] = WaitingWalk{walked.size(), std::move(matches), placementTried};
+        return false;
     }
     if (!placementTried)
         fromData.registrationFailed.insert(to);

@@ -1337,3 +1337,125 @@ TEST(AutoStitchLens, PairsRegisteredFromTheirFirstHypothesesFirstEndAsInOneGo)
         }
     }
 }
+
+// In an open set whose first hypotheses tell the lens, a pair that failed its first ones is looked
+// for by a search of its rotation under that lens, not by walking every other hypothesis of its
+// list: in open sets those pairs were mostly chance pairs whose images do not meet, and the walk
+// took most of the stitch's processor time. A genuine pair is found all the same.
+TEST(AutoStitchLens, AnOpenSetSearchesPairsThatFailedUnderTheLensItsFirstHypothesesTell)
+{
+    constexpr int kWidth = 160, kHeight = 120, kViews = 8;
+    const double focal = FocalFor(100, kWidth);
+    const PanoramaScene scene(1024, 512, kWidth, kHeight, focal, kViews, 1);
+    CstInputShotMap input;
+    for (const auto& shot : scene.Shots())
+        input[shot.id] = 0;
+    struct Run {
+        AutoStitchingEngine engine;
+        CstAutoStitchDataMap data;
+        CstPairProbabilityTable table;
+        std::vector<CstShotPair> pairs;
+        double focal = 0, k = 0;
+    };
+    Run runs[2];
+    for (Run& run : runs) {
+        scene.LendTo(run.engine);
+        run.engine.inputShots = &input;
+        run.focal = focal;
+        run.engine.focal = &run.focal;
+        run.engine.distortion = &run.k;
+        run.engine.PrepareShots(run.data);
+        ASSERT_EQ(run.engine.ComputePairProbabilities(
+                      run.table, run.data, {}, &run.focal, &run.k, run.engine.levelCount - 1, false),
+            0);
+        run.pairs = run.engine.PairsToRegisterAhead(run.data, run.table, false);
+    }
+    // A pair of neighbours that its first hypotheses register...
+    runs[0].engine.RegisterPairsFromFirstHypotheses(runs[0].data, runs[0].pairs);
+    int32_t from = 0, to = 0;
+    for (const auto& [a, b] : runs[0].pairs)
+        for (const auto& [p, q] : {CstShotPair(a, b), CstShotPair(b, a)})
+            if (from == 0 && std::abs(p - q) == 1 && runs[0].data.at(p)->registrations.contains(q)) {
+                from = p;
+                to = q;
+            }
+    ASSERT_NE(from, 0);
+    // ... fails them behind nine that carry the first shot far off the second, its own following.
+    CtvMatrix33 off;
+    off.m02 = 1000;
+    std::vector<CtvMatrix33>& list = runs[1].data.at(from)->hypotheses[to];
+    list.insert(list.begin(), 9, off);
+    const size_t listed = list.size();
+
+    Run& run = runs[1];
+    ASSERT_TRUE(run.engine.RegisterPairsAndFindFocal(run.data, run.table, false, false));
+    EXPECT_NEAR(run.focal, focal, 0.05 * focal);
+    ASSERT_TRUE(run.data.at(from)->registrations.contains(to));
+    // Found among the searched rotations, which go after the pair's own hypotheses.
+    EXPECT_GT(run.data.at(from)->registrations.at(to).hypothesis, listed);
+}
+
+// While later hypotheses wait, a pair none registered ahead tries its first ones and is left
+// waiting, not failed; called again once they may, it goes on where it stopped, so that the walk
+// in two parts does the work of one.
+TEST(AutoStitchLens, AChancePairsLaterHypothesesWaitAndGoOnWhereTheyStopped)
+{
+    constexpr int kWidth = 160, kHeight = 120, kViews = 8;
+    const double focal = FocalFor(100, kWidth);
+    const PanoramaScene scene(1024, 512, kWidth, kHeight, focal, kViews, 1);
+    CstInputShotMap input;
+    for (const auto& shot : scene.Shots())
+        input[shot.id] = 0;
+    struct Run {
+        AutoStitchingEngine engine;
+        CstAutoStitchDataMap data;
+        CtvMosaic mosaic;
+        double focal = 0, k = 0;
+    };
+    Run runs[2];
+    CstShotPair chance;
+    for (Run& run : runs) {
+        scene.LendTo(run.engine);
+        run.engine.inputShots = &input;
+        run.focal = focal;
+        run.engine.focal = &run.focal;
+        run.engine.distortion = &run.k;
+        run.engine.PrepareShots(run.data);
+        CstPairProbabilityTable table;
+        ASSERT_EQ(run.engine.ComputePairProbabilities(
+                      table, run.data, {}, &run.focal, &run.k, run.engine.levelCount - 1, false),
+            0);
+        // Views three steps apart (300 degrees of a turn apart the other way) do not meet.
+        for (const auto& [from, shotData] : run.data)
+            for (const auto& [to, list] : shotData->hypotheses)
+                if (chance.first == 0 && (to - from + kViews) % kViews == 3 && list.size() > 20)
+                    chance = CstShotPair(from, to);
+        ASSERT_NE(chance.first, 0);
+        run.engine.BeginPairAttempt(*run.data.at(chance.first), chance.first, *run.data.at(chance.second),
+            chance.second, run.engine.fineLevelCount);
+    }
+    const auto [a, b] = chance;
+    Run& whole = runs[0];
+    int calls = whole.engine.ContinueCalls();
+    EXPECT_FALSE(whole.engine.StitchPair(whole.mosaic, chance, whole.data));
+    const int wholeWalk = whole.engine.ContinueCalls() - calls;
+    EXPECT_TRUE(whole.data.at(a)->registrationFailed.contains(b));
+
+    Run& parted = runs[1];
+    parted.engine.laterHypothesesWait = true;
+    calls = parted.engine.ContinueCalls();
+    EXPECT_FALSE(parted.engine.StitchPair(parted.mosaic, chance, parted.data));
+    const int firstPart = parted.engine.ContinueCalls() - calls;
+    EXPECT_FALSE(parted.data.at(a)->registrationFailed.contains(b));
+    EXPECT_LT(firstPart * 2, wholeWalk);
+    // Asked again while they still wait, nothing is solved.
+    calls = parted.engine.ContinueCalls();
+    EXPECT_FALSE(parted.engine.StitchPair(parted.mosaic, chance, parted.data));
+    EXPECT_EQ(parted.engine.ContinueCalls(), calls);
+    parted.engine.laterHypothesesWait = false;
+    calls = parted.engine.ContinueCalls();
+    EXPECT_FALSE(parted.engine.StitchPair(parted.mosaic, chance, parted.data));
+    EXPECT_EQ(firstPart + parted.engine.ContinueCalls() - calls, wholeWalk);
+    EXPECT_TRUE(parted.data.at(a)->registrationFailed.contains(b));
+    EXPECT_EQ(parted.mosaic.CountStitchedShots(), 0);
+}
