@@ -2,6 +2,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "Backend.h"
@@ -23,6 +24,9 @@ public:
         auto egl = std::unique_ptr<Egl>(new Egl(display));
         if (egl->m_formats.empty())
             return nullptr;
+        KeepDriversLoaded();  // initialising the display loaded the driver
+        s_display = display;
+        std::atexit(EndAtExit);
         return egl;
     }
 
@@ -62,6 +66,21 @@ public:
     }
 
 private:
+    // The driver renders with threads of its own, which live as long as its contexts and display.
+    // Left running to the end, they were still there when the leak checker (the last thing a
+    // sanitized program does) stopped every thread to read its stack and thread storage, and at
+    // times it crashed on theirs. So the display ends at exit, before the objects made ahead of the
+    // driver's first use are destroyed: a context one of them releases then went with the display,
+    // which the driver answers with an error and nothing more. The driver itself stays loaded.
+    static void EndAtExit()
+    {
+        eglMakeCurrent(s_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglTerminate(s_display);
+        eglReleaseThread();
+    }
+
+    static inline EGLDisplay s_display = EGL_NO_DISPLAY;
+
     explicit Egl(EGLDisplay display) : m_display(display)
     {
         const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
