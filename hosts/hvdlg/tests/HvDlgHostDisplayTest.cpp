@@ -334,6 +334,8 @@ TEST_P(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
     std::thread person([&] {
         // The newest window the person pressed Return in, and when: a window still on the screen
         // after it (its program busy with the next one) is not answered again until a while later.
+        // The screen is looked at every tenth of a second: some seventy dialogs each waited for
+        // the next look.
         std::string answered;
         auto answeredAt = std::chrono::steady_clock::now();
         while (!done) {
@@ -348,7 +350,7 @@ TEST_P(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
                     answeredAt = std::chrono::steady_clock::now();
                 }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
     std::string shown;
