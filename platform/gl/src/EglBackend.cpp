@@ -1,6 +1,7 @@
 // Contexts without a display: EGL on Mesa's surfaceless platform, one pbuffer per drawable.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -26,6 +27,7 @@ public:
             return nullptr;
         KeepDriversLoaded();  // initialising the display loaded the driver
         s_display = display;
+        s_process = getpid();
         std::atexit(EndAtExit);
         return egl;
     }
@@ -74,12 +76,17 @@ private:
     // which the driver answers with an error and nothing more. The driver itself stays loaded.
     static void EndAtExit()
     {
+        // A child forked from the program has the handler but none of the driver's threads, which
+        // ending the display would wait for.
+        if (getpid() != s_process)
+            return;
         eglMakeCurrent(s_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglTerminate(s_display);
         eglReleaseThread();
     }
 
     static inline EGLDisplay s_display = EGL_NO_DISPLAY;
+    static inline pid_t s_process = 0;
 
     explicit Egl(EGLDisplay display) : m_display(display)
     {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -318,6 +321,37 @@ TEST(WglExit, TheDriversThreadsEndBeforeTheLastExitHandlers)
         output += line;
     EXPECT_EQ(pclose(child), 0) << output;
     EXPECT_NE(output.find("threads at exit: 1\n"), std::string::npos) << output;
+}
+
+// A child forked from a program that drew, and that ends with exit(), leaves the driver to its
+// parent: it has none of the driver's threads to wait for, and ends at once.
+TEST(WglExit, AForkedChildEndsWithoutTheDriversThreads)
+{
+    DibContext bitmap(64, 48);
+    HGLRC context = MakeContext(bitmap.dc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(bitmap.dc, context));
+    DrawRedTriangleOnBlue();
+    ASSERT_TRUE(SwapBuffers(bitmap.dc));
+    wglMakeCurrent(nullptr, nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        std::exit(0);
+    int status = -1;
+    pid_t ended = 0;
+    for (int tenth = 0; tenth < 300 && ended == 0; ++tenth) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    EXPECT_EQ(ended, child) << "the child still ran after half a minute";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    wglDeleteContext(context);
 }
 
 }  // namespace
