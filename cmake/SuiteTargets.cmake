@@ -250,7 +250,7 @@ if(EXISTS \"\${executable}\")
      NOT \"\${tests}\" IS_NEWER_THAN [==[${CMAKE_SOURCE_DIR}/cmake/SuiteAddTests.cmake]==])
     include([==[${CMAKE_SOURCE_DIR}/cmake/SuiteAddTests.cmake]==])
     suite_add_tests(EXECUTABLE \"\${executable}\" WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
-      OUTPUT \"\${tests}\" TIMEOUT 60 GROUP $<IF:$<BOOL:$<TARGET_PROPERTY:${target},SUITE_TEST_GROUP>>,$<TARGET_PROPERTY:${target},SUITE_TEST_GROUP>,${SUITE_TEST_GROUP}>
+      OUTPUT \"\${tests}\" TIMEOUT 60 GROUP $<IF:$<BOOL:$<TARGET_PROPERTY:${target},SUITE_TEST_GROUP>>,$<TARGET_PROPERTY:${target},SUITE_TEST_GROUP>,${SUITE_TEST_GROUP}> USUAL_GROUP ${SUITE_TEST_GROUP}
       ENVIRONMENT [==[${environment}]==]
       LONG [==[${long}]==]
       SEPARATE [==[${separate}]==])
