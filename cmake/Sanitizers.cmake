@@ -48,5 +48,15 @@ if(SUITE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(SUITE_TEST_ENVIRONMENT ASAN_OPTIONS=detect_odr_violation=1)
   set(SUITE_RELOAD_TEST_ENVIRONMENT ASAN_OPTIONS=detect_odr_violation=0)
 endif()
+# A program that drew with GL ends the driver's display at exit (platform/gl), and the software
+# driver then drops what it had not yet written to its shader cache, an allocation of its own that
+# the leak checker reports now and then (a shader first compiled just before the end). The driver's
+# allocations are left out of the leak reports, as the display tests leave out those it keeps for
+# the life of an X connection.
+if(SUITE_SANITIZE)
+  set(mesa_leaks LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/win/x11/tests/MesaLeaks.supp)
+  list(APPEND SUITE_TEST_ENVIRONMENT ${mesa_leaks})
+  list(APPEND SUITE_RELOAD_TEST_ENVIRONMENT ${mesa_leaks})
+endif()
 # scripts/fuzz runs the fuzzers as the tests run.
 set(SUITE_TEST_ENVIRONMENT_USED "${SUITE_TEST_ENVIRONMENT}" CACHE INTERNAL "")

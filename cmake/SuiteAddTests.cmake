@@ -8,11 +8,19 @@
 # LONG names stays a test of its own, with a high COST so that a run on few cores starts it first;
 # so does a case that SEPARATE names, which needs a process of its own.
 #
+# A group's cost is its number of cases; a program whose groups are smaller than the suite's usual
+# size (USUAL_GROUP), as its cases take longer, counts each of its cases for as many more, so that
+# its groups start among the others of the same length.
+#
 # suite_add_tests(EXECUTABLE <path> WORKING_DIR <dir> OUTPUT <file> TIMEOUT <seconds> GROUP <cases>
-#                 [ENVIRONMENT <name>=<value>...] [LONG <regex>...] [SEPARATE <regex>...])
+#                 [USUAL_GROUP <cases>] [ENVIRONMENT <name>=<value>...] [LONG <regex>...] [SEPARATE <regex>...])
 
 function(suite_add_tests)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIR;OUTPUT;TIMEOUT;GROUP" "ENVIRONMENT;LONG;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIR;OUTPUT;TIMEOUT;GROUP;USUAL_GROUP" "ENVIRONMENT;LONG;SEPARATE"
+                        ${ARGN})
+  if(NOT ARG_USUAL_GROUP)
+    set(ARG_USUAL_GROUP ${ARG_GROUP})
+  endif()
   # The listing runs in the tests' own environment (the sanitizers' options are part of it); ctest's
   # own is restored after it.
   set(restore)
@@ -146,7 +154,8 @@ macro(_suite_add_group)
     list(JOIN group_excluded ":" excluded)
     string(APPEND filter "-${excluded}")
   endif()
-  _suite_add_test("${name}" "${filter}" ${group_cases})
+  math(EXPR group_cost "${group_cases} * ${ARG_USUAL_GROUP} / ${ARG_GROUP}")
+  _suite_add_test("${name}" "${filter}" ${group_cost})
   set(group_suites)
   set(group_excluded)
   set(group_cases 0)

@@ -193,7 +193,7 @@ endfunction()
 # few cores starts them first, so that they do not end up alone at the end of the run. The manual
 # stitching road runs on the small scene, a few seconds a case, and stays with its suite.
 set(SUITE_LONG_TESTS
-  "^AutoStitch(MainRoad|Threads|Cancel)[.]"
+  "^AutoStitch(MainRoad|Threads|Cancel|Lens|Trust)[.]"
   "^Calibrat(eDistortion|ionThroughTheLens)[.]"
   "^StitchAll[.]Cancelled"
   "^TextureCodec[.]TruncatedOrAltered"
@@ -222,7 +222,9 @@ set(SUITE_SEPARATE_TESTS
 # How many cases one ctest test runs, in whole suites, in one process (cmake/SuiteAddTests.cmake).
 # A test process costs 0.15-0.2 s before it runs anything; one process per suite spent about 100 of
 # 590 test-seconds on that. 40 cases make tests of a few seconds, short enough for a run on many
-# cores to share them out.
+# cores to share them out. A program whose cases take seconds each sets a smaller number on its
+# test target (property SUITE_TEST_GROUP): forty of them made a test of two minutes, which a run on
+# two cores waited for at its end.
 set(SUITE_TEST_GROUP 40 CACHE INTERNAL "")
 
 # suite_discover_tests(<target> <name>=<value>...): the tests of <target>, found when ctest runs
@@ -248,7 +250,7 @@ if(EXISTS \"\${executable}\")
      NOT \"\${tests}\" IS_NEWER_THAN [==[${CMAKE_SOURCE_DIR}/cmake/SuiteAddTests.cmake]==])
     include([==[${CMAKE_SOURCE_DIR}/cmake/SuiteAddTests.cmake]==])
     suite_add_tests(EXECUTABLE \"\${executable}\" WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
-      OUTPUT \"\${tests}\" TIMEOUT 60 GROUP ${SUITE_TEST_GROUP}
+      OUTPUT \"\${tests}\" TIMEOUT 60 GROUP $<IF:$<BOOL:$<TARGET_PROPERTY:${target},SUITE_TEST_GROUP>>,$<TARGET_PROPERTY:${target},SUITE_TEST_GROUP>,${SUITE_TEST_GROUP}> USUAL_GROUP ${SUITE_TEST_GROUP}
       ENVIRONMENT [==[${environment}]==]
       LONG [==[${long}]==]
       SEPARATE [==[${separate}]==])

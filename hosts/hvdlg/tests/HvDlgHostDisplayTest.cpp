@@ -319,13 +319,13 @@ TEST_P(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
     char folder[] = "/tmp/hvdlg-host-all-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string out = folder;
-    const CommandRun headless =
-        RunCommand("timeout 400 " + std::string(HVDLG_HOST_PROGRAM) + " --ok --out " + out + "/headless --all 2>&1");
-    const std::vector<std::string> expected = ResultLines(headless.output);
-    ASSERT_FALSE(expected.empty()) << headless.output;
-    // Every dialog and tab of the library as it shows: no text cut or over a frame, no list
-    // narrower than its entries.
-    EXPECT_EQ(headless.output.find(": layout: "), std::string::npos) << headless.output;
+    // The headless run that the one on the display is held against goes on beside it: that one
+    // mostly waits, for the dialogs to show and for the person.
+    CommandRun headless;
+    std::thread reference([&] {
+        headless =
+            RunCommand("timeout 400 " + std::string(HVDLG_HOST_PROGRAM) + " --ok --out " + out + "/headless --all 2>&1");
+    });
 
     // The person presses Return while the runner says the dialogs are theirs: from its "over to
     // you" to the element's result.
@@ -334,6 +334,8 @@ TEST_P(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
     std::thread person([&] {
         // The newest window the person pressed Return in, and when: a window still on the screen
         // after it (its program busy with the next one) is not answered again until a while later.
+        // The screen is looked at every tenth of a second: some seventy dialogs each waited for
+        // the next look.
         std::string answered;
         auto answeredAt = std::chrono::steady_clock::now();
         while (!done) {
@@ -348,7 +350,7 @@ TEST_P(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
                     answeredAt = std::chrono::steady_clock::now();
                 }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
     std::string shown;
@@ -371,7 +373,13 @@ TEST_P(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
     }
     done = true;
     person.join();
+    reference.join();
     RunCommand("rm -rf " + out);
+    const std::vector<std::string> expected = ResultLines(headless.output);
+    ASSERT_FALSE(expected.empty()) << headless.output;
+    // Every dialog and tab of the library as it shows: no text cut or over a frame, no list
+    // narrower than its entries.
+    EXPECT_EQ(headless.output.find(": layout: "), std::string::npos) << headless.output;
     EXPECT_EQ(status, headless.status) << shown;
     EXPECT_EQ(ResultLines(shown), expected) << "on the display:\n" << shown << "\nheadless:\n" << headless.output;
     // The companions the roof editors open from their buttons showed there as they do headless.

@@ -36,6 +36,12 @@ Backend* EglBackend();
 // A GLX backend on that X connection; null when the server offers no usable configuration.
 Backend* GlxBackend(void* xDisplay);
 
+// Mesa unloads a driver when the last display or connection that uses it goes, while what the
+// driver allocated for the process's life stays (a leak checker then reports it from a module it
+// cannot name), and GL objects of the program that outlive the display would call into code that
+// is gone. Pins the drivers loaded so far to the program's end.
+void KeepDriversLoaded();
+
 // The descriptor of a driver's double-buffered RGBA OpenGL format with these channel, depth and
 // stencil sizes, its colours laid out BGRA. The layer reads its back buffer at each swap.
 PIXELFORMATDESCRIPTOR DescribeDriverFormat(int red, int green, int blue, int alpha, int depth, int stencil);

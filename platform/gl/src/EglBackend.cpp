@@ -1,7 +1,9 @@
 // Contexts without a display: EGL on Mesa's surfaceless platform, one pbuffer per drawable.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "Backend.h"
@@ -23,6 +25,10 @@ public:
         auto egl = std::unique_ptr<Egl>(new Egl(display));
         if (egl->m_formats.empty())
             return nullptr;
+        KeepDriversLoaded();  // initialising the display loaded the driver
+        s_display = display;
+        s_process = getpid();
+        std::atexit(EndAtExit);
         return egl;
     }
 
@@ -62,6 +68,26 @@ public:
     }
 
 private:
+    // The driver renders with threads of its own, which live as long as its contexts and display.
+    // Left running to the end, they were still there when the leak checker (the last thing a
+    // sanitized program does) stopped every thread to read its stack and thread storage, and at
+    // times it crashed on theirs. So the display ends at exit, before the objects made ahead of the
+    // driver's first use are destroyed: a context one of them releases then went with the display,
+    // which the driver answers with an error and nothing more. The driver itself stays loaded.
+    static void EndAtExit()
+    {
+        // A child forked from the program has the handler but none of the driver's threads, which
+        // ending the display would wait for.
+        if (getpid() != s_process)
+            return;
+        eglMakeCurrent(s_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglTerminate(s_display);
+        eglReleaseThread();
+    }
+
+    static inline EGLDisplay s_display = EGL_NO_DISPLAY;
+    static inline pid_t s_process = 0;
+
     explicit Egl(EGLDisplay display) : m_display(display)
     {
         const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,

@@ -4,34 +4,14 @@
 // so a GL view is never a window of the display's own.
 #include <GL/glx.h>
 #include <X11/Xlib.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <map>
 #include <memory>
-#include <string>
 
 #include "Backend.h"
 
 namespace wgl::detail {
 namespace {
-
-// Mesa unloads the display's driver when the connection closes, while what it allocated for the
-// process's life stays (a leak checker then reports it from a module it cannot name), and GL
-// objects of the program that outlive the connection would call into code that is gone. The
-// drivers loaded stay mapped to the program's end.
-void KeepDriversLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const std::string path = info->dlpi_name ? info->dlpi_name : "";
-            const std::string suffix = "_dri.so";
-            if (path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-                dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 class Glx final : public Backend {
 public:

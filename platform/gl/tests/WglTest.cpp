@@ -2,9 +2,17 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
-#include <thread>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "GlTestWindows.h"
 #include "win/WinFont.h"
@@ -267,6 +275,82 @@ TEST(WglStrings, TheOverrideStandsInForTheDriversText)
     wgl::testing::OverrideGLString(GL_VENDOR, std::nullopt);
     EXPECT_STRNE(wgl::GetGLString(GL_VENDOR), "Someone Else");
     wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(context);
+}
+
+// The threads of this process, from its task list.
+int ThreadCount()
+{
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks))
+            count += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return count;
+}
+
+// A program that keeps a context for its life (as a view's shared target does) and ends: the
+// driver's rendering threads are gone before its last exit handlers, the leak checker's among
+// them, look at the threads left. The test runs this program again as that program: there an
+// exit handler made before the first GL call, so run after the layer's, counts the threads.
+TEST(WglExit, TheDriversThreadsEndBeforeTheLastExitHandlers)
+{
+    constexpr const char* kChild = "WGL_TEST_EXIT_CHILD";
+    if (std::getenv(kChild)) {
+        std::atexit([] { std::fprintf(stderr, "threads at exit: %d\n", ThreadCount()); });
+        static DibContext bitmap(64, 48);
+        HGLRC context = MakeContext(bitmap.dc);
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(wglMakeCurrent(bitmap.dc, context));
+        DrawRedTriangleOnBlue();
+        ASSERT_TRUE(SwapBuffers(bitmap.dc));
+        EXPECT_EQ(bitmap.At(32, 10), 0xFF0000u);
+        wglMakeCurrent(nullptr, nullptr);
+        std::fprintf(stderr, "threads while drawing: %d\n", ThreadCount());
+        return;
+    }
+    const std::string command = std::string(kChild) +
+                                "=1 /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=WglExit.TheDriversThreadsEndBeforeTheLastExitHandlers 2>&1";
+    std::string output;
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    char line[512];
+    while (std::fgets(line, sizeof line, child))
+        output += line;
+    EXPECT_EQ(pclose(child), 0) << output;
+    EXPECT_NE(output.find("threads at exit: 1\n"), std::string::npos) << output;
+}
+
+// A child forked from a program that drew, and that ends with exit(), leaves the driver to its
+// parent: it has none of the driver's threads to wait for, and ends at once.
+TEST(WglExit, AForkedChildEndsWithoutTheDriversThreads)
+{
+    DibContext bitmap(64, 48);
+    HGLRC context = MakeContext(bitmap.dc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(bitmap.dc, context));
+    DrawRedTriangleOnBlue();
+    ASSERT_TRUE(SwapBuffers(bitmap.dc));
+    wglMakeCurrent(nullptr, nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        std::exit(0);
+    int status = -1;
+    pid_t ended = 0;
+    for (int tenth = 0; tenth < 300 && ended == 0; ++tenth) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    EXPECT_EQ(ended, child) << "the child still ran after half a minute";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     wglDeleteContext(context);
 }
 
