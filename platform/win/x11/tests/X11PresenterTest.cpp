@@ -1022,7 +1022,9 @@ TEST_P(Presenter, KeysTypeCharactersRepeatAndCarryTheirModifiers)
 
 // xdotool types a character missing from the keymap by binding it to a spare key for the moment of
 // its press and unbinding it at once: with no delay the binding is gone before the program reads
-// the press, and the key's character must still arrive, with everything typed after it.
+// the press, and the key's character must still arrive, with everything typed after it. A capital
+// it binds alone by its Unicode code point stays a capital, as the display and every other program
+// on it take it.
 TEST_P(Presenter, CharactersTypedThroughAKeymapThatChangesArriveWhole)
 {
     HWND frame = MakeFrame();
@@ -1032,14 +1034,17 @@ TEST_P(Presenter, CharactersTypedThroughAKeymapThatChangesArriveWhole)
     ASSERT_TRUE(KeyboardReaches(frame));
     // No key of the map types these letters, whatever an earlier test bound.
     Run("xmodmap -e 'keysym eacute = ' -e 'keysym egrave = ' 2>/dev/null");
-    const std::string typed = "mur-s\xC3\xA9jour \xC3\xA9t\xC3\xA9 \xC3\xA8" "re";
-    ASSERT_EQ(Run("xdotool type --delay 0 '" + typed + "'"), 0);
-    char text[128] = "";
-    Pump([&] {
-        GetWindowTextA(edit, text, sizeof text);
-        return text == typed;
-    }, 3000);
-    EXPECT_EQ(std::string(text), typed);
+    for (const std::string& typed : {std::string("mur-s\xC3\xA9jour \xC3\xA9t\xC3\xA9 \xC3\xA8" "re"),
+                                     std::string("c\xC5\x93ur \xC5\x92il-de-b\xC5\x93uf \xC5\xB8")}) {
+        SetWindowTextA(edit, "");
+        ASSERT_EQ(Run("xdotool type --delay 0 '" + typed + "'"), 0);
+        char text[128] = "";
+        Pump([&] {
+            GetWindowTextA(edit, text, sizeof text);
+            return text == typed;
+        }, 3000);
+        EXPECT_EQ(std::string(text), typed);
+    }
 }
 
 // A window manager that activates a window on a click holds the pointer until it passes the click
