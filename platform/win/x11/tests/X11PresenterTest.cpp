@@ -407,6 +407,18 @@ protected:
         return answered;
     }
 
+    // The manager has handled all that was asked of it so far, and the program has read what it
+    // answered (a round trip on the program's connection brings its notices in).
+    bool SettledWithManager()
+    {
+        if (!ManagerCaughtUp())
+            return false;
+        XSync(static_cast<Display*>(m_presenter.Connection()), False);
+        int rounds = 0;
+        Pump([&] { return ++rounds > 2; });
+        return true;
+    }
+
     // Whether the window is on the screen: mapped, not minimized.
     bool Viewable(HWND window)
     {
@@ -519,7 +531,7 @@ TEST_P(Presenter, AFixedSizeWindowTheProgramResizesTakesItsNewSize)
                                   200, 200, 300, 150, frame, nullptr, nullptr, nullptr);
     SetActiveWindow(dialog);
     ASSERT_TRUE(Pump([&] { return m_presenter.XWindowOf(dialog) != 0; }));
-    Pump([] { return false; }, 300);  // the manager takes it in
+    ASSERT_TRUE(SettledWithManager()) << "the manager never took it in";
     auto* display = static_cast<Display*>(m_presenter.Connection());
     auto shownSize = [&] {
         XWindowAttributes attributes{};
@@ -534,7 +546,7 @@ TEST_P(Presenter, AFixedSizeWindowTheProgramResizesTakesItsNewSize)
         EXPECT_TRUE(Pump([&] { return shownSize().cy == client.bottom; }, 3000))
             << "shown " << shownSize().cx << " x " << shownSize().cy << ", the client area is " << client.right << " x "
             << client.bottom;
-        Pump([] { return false; }, 300);  // what the manager answers
+        ASSERT_TRUE(SettledWithManager()) << "the manager did not answer";
         RECT window{};
         GetWindowRect(dialog, &window);
         EXPECT_EQ(window.bottom - window.top, height) << "the manager's answer put the old size back";
