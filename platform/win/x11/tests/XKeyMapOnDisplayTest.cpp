@@ -12,6 +12,7 @@
 // Last: Xlib's macros would rename names in the headers above.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -38,23 +39,35 @@ TEST(XKeyMapOnDisplay, ALoneSymbolTypesWhatTheDisplayMakesOfIt)
              {0x1000178, 0x1000178}, {0x1000410, 0x100044F}})
         for (KeySym s = first; s <= last; ++s)
             symbols.push_back(s);
+    // Bound alone, and bound with the capital the client library gives it (a pair the display
+    // may or may not take for a letter's, which decides what Caps Lock does).
     int wrong = 0;
     for (const KeySym symbol : symbols) {
-        KeySym bound[1] = {symbol};
-        XChangeKeyboardMapping(display, spare, 1, bound, 1);
-        XSync(display, False);
-        XkbDescPtr map = XkbGetMap(display, XkbAllClientInfoMask, XkbUseCoreKbd);
-        ASSERT_NE(map, nullptr);
-        const int width = XkbKeyGroupWidth(map, spare, 0);
-        const KeySym plain = XkbKeySymEntry(map, spare, 0, 0);
-        const KeySym shifted = width > 1 ? XkbKeySymEntry(map, spare, 1, 0) : plain;
-        XkbFreeKeyboard(map, 0, True);
-        const std::vector<unsigned long> list{symbol};
-        const unsigned long typed = win::x11::SymbolOfKey(list, 0, false, false);
-        const unsigned long typedShifted = win::x11::SymbolOfKey(list, 0, true, false);
-        if ((typed != plain || typedShifted != shifted) && wrong++ < 10)
-            ADD_FAILURE() << std::hex << "0x" << symbol << " alone: the display types 0x" << plain << ", shifted 0x"
-                          << shifted << "; the program 0x" << typed << ", shifted 0x" << typedShifted;
+        KeySym small = symbol, capital = symbol;
+        XConvertCase(symbol, &small, &capital);
+        for (const std::vector<unsigned long>& list :
+             {std::vector<unsigned long>{symbol}, std::vector<unsigned long>{small, capital}}) {
+            std::vector<KeySym> bound(list.begin(), list.end());
+            XChangeKeyboardMapping(display, spare, static_cast<int>(bound.size()), bound.data(), 1);
+            XSync(display, False);
+            XkbDescPtr map = XkbGetMap(display, XkbAllClientInfoMask, XkbUseCoreKbd);
+            ASSERT_NE(map, nullptr);
+            // What the display types with nothing held, with Shift, with Caps Lock.
+            KeySym shown[3] = {};
+            const unsigned held[3] = {0, ShiftMask, LockMask};
+            for (int i = 0; i < 3; ++i) {
+                unsigned used = 0;
+                XkbTranslateKeyCode(map, spare, held[i], &used, &shown[i]);
+            }
+            XkbFreeKeyboard(map, 0, True);
+            const unsigned long typed[3] = {win::x11::SymbolOfKey(list, 0, false, false),
+                                            win::x11::SymbolOfKey(list, 0, true, false),
+                                            win::x11::SymbolOfKey(list, 0, false, true)};
+            if ((typed[0] != shown[0] || typed[1] != shown[1] || typed[2] != shown[2]) && wrong++ < 10)
+                ADD_FAILURE() << std::hex << "0x" << list.front() << (list.size() > 1 ? " with its capital" : " alone")
+                              << ": the display types 0x" << shown[0] << ", shifted 0x" << shown[1] << ", locked 0x"
+                              << shown[2] << "; the program 0x" << typed[0] << ", 0x" << typed[1] << ", 0x" << typed[2];
+        }
     }
     EXPECT_EQ(wrong, 0) << "of " << symbols.size() << " symbols";
     KeySym none[1] = {NoSymbol};
