@@ -67,6 +67,29 @@ VirtualKey VirtualKeyOf(unsigned long symbol, unsigned long keypadSymbol, bool n
     return {};
 }
 
+namespace {
+
+// The small and capital forms the display gives a letter bound alone to a key. It pairs only the
+// letters of the old character sets its keyboard code knows (Latin 1 to 4, Cyrillic, Greek) with
+// a form in the same set: a key bound to U+0152 alone, or to Latin 9's OE, types the capital
+// unshifted, one bound to y with diaeresis (whose capital is Latin 9's) types only that, whatever
+// Unicode's cases say; so does the final sigma, which has no capital of its own.
+void CaseOfLoneSymbol(KeySym symbol, KeySym& lower, KeySym& upper)
+{
+    lower = upper = symbol;
+    const KeySym set = symbol >> 8;
+    if (set > 7 || set == 4 || set == 5 || symbol == XK_Greek_finalsmallsigma)
+        return;
+    KeySym small = symbol, capital = symbol;
+    XConvertCase(symbol, &small, &capital);
+    if (small >> 8 == set && capital >> 8 == set) {
+        lower = small;
+        upper = capital;
+    }
+}
+
+}  // namespace
+
 unsigned long SymbolOfKey(const std::vector<unsigned long>& symbols, unsigned group, bool shift, bool capsLock)
 {
     auto at = [&symbols](size_t i) { return i < symbols.size() ? symbols[i] : 0UL; };
@@ -75,7 +98,7 @@ unsigned long SymbolOfKey(const std::vector<unsigned long>& symbols, unsigned gr
         base = 0;
     KeySym plain = at(base), shifted = at(base + 1);
     KeySym lower = plain, upper = plain;
-    XConvertCase(plain, &lower, &upper);
+    CaseOfLoneSymbol(plain, lower, upper);
     if (shifted == 0) {
         plain = lower;
         shifted = upper;

@@ -17,7 +17,8 @@ VirtualKey VirtualKeyOf(unsigned long symbol, unsigned long keypadSymbol, bool n
 
 // The symbol a key types from its list as the display gives it (two per group: the plain one and
 // the shifted one) in a group, with Shift and Caps Lock as held. A group the key lacks types the
-// first group's symbols; a missing shifted symbol is the plain one's capital, when it has one.
+// first group's symbols; a missing shifted symbol is the plain one's capital, when the display gives
+// it one (letters of Latin 1 to 4, Cyrillic and Greek: not those of Unicode symbols).
 unsigned long SymbolOfKey(const std::vector<unsigned long>& symbols, unsigned group, bool shift, bool capsLock);
 
 // The characters a symbol types, in UTF-8; empty for symbols that type none (function keys).

@@ -369,6 +369,56 @@ protected:
         });
     }
 
+    // Runs the program's loop until the window manager has handled all that the program and the
+    // test asked of it so far. A manager answers in the order it is asked, so its answer to a
+    // question put now (the frame extents of a window it does not manage) comes after the rest;
+    // a request of the program still on its way (an activation) can no longer overtake what the
+    // test does next. At once on the bare server; false when the manager gave no answer.
+    bool ManagerCaughtUp(int milliseconds = 10000)
+    {
+        if (GetParam() == x11test::Desktop::Bare)
+            return true;
+        XSync(static_cast<Display*>(m_presenter.Connection()), False);  // the program's requests are there
+        Display* asker = XOpenDisplay(s_display->Name().c_str());
+        if (!asker)
+            return false;
+        const ::Window question = XCreateSimpleWindow(asker, DefaultRootWindow(asker), 0, 0, 1, 1, 0, 0, 0);
+        const Atom extents = XInternAtom(asker, "_NET_FRAME_EXTENTS", False);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = question;
+        e.xclient.message_type = XInternAtom(asker, "_NET_REQUEST_FRAME_EXTENTS", False);
+        e.xclient.format = 32;
+        XSendEvent(asker, DefaultRootWindow(asker), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(asker, False);
+        const bool answered = Pump([&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(asker, question, extents, 0, 4, False, AnyPropertyType, &type, &format, &items, &after,
+                               &data);
+            if (data)
+                XFree(data);
+            return type != 0;
+        }, milliseconds);
+        XDestroyWindow(asker, question);
+        XCloseDisplay(asker);
+        return answered;
+    }
+
+    // The manager has handled all that was asked of it so far, and the program has read what it
+    // answered (a round trip on the program's connection brings its notices in).
+    bool SettledWithManager()
+    {
+        if (!ManagerCaughtUp())
+            return false;
+        XSync(static_cast<Display*>(m_presenter.Connection()), False);
+        int rounds = 0;
+        Pump([&] { return ++rounds > 2; });
+        return true;
+    }
+
     // Whether the window is on the screen: mapped, not minimized.
     bool Viewable(HWND window)
     {
@@ -481,7 +531,7 @@ TEST_P(Presenter, AFixedSizeWindowTheProgramResizesTakesItsNewSize)
                                   200, 200, 300, 150, frame, nullptr, nullptr, nullptr);
     SetActiveWindow(dialog);
     ASSERT_TRUE(Pump([&] { return m_presenter.XWindowOf(dialog) != 0; }));
-    Pump([] { return false; }, 300);  // the manager takes it in
+    ASSERT_TRUE(SettledWithManager()) << "the manager never took it in";
     auto* display = static_cast<Display*>(m_presenter.Connection());
     auto shownSize = [&] {
         XWindowAttributes attributes{};
@@ -496,7 +546,7 @@ TEST_P(Presenter, AFixedSizeWindowTheProgramResizesTakesItsNewSize)
         EXPECT_TRUE(Pump([&] { return shownSize().cy == client.bottom; }, 3000))
             << "shown " << shownSize().cx << " x " << shownSize().cy << ", the client area is " << client.right << " x "
             << client.bottom;
-        Pump([] { return false; }, 300);  // what the manager answers
+        ASSERT_TRUE(SettledWithManager()) << "the manager did not answer";
         RECT window{};
         GetWindowRect(dialog, &window);
         EXPECT_EQ(window.bottom - window.top, height) << "the manager's answer put the old size back";
@@ -550,15 +600,53 @@ TEST_P(Presenter, OnlyWhatWindowsWouldMinimizeOrMaximizeStaysSo)
             EnableWindow(frame, FALSE);
         SetActiveWindow(dialog);
         ASSERT_TRUE(Pump([&] { return Viewable(frame) && Viewable(dialog); }));
-        Pump([] { return false; }, 300);  // the manager takes them in
+        ASSERT_TRUE(ManagerCaughtUp()) << "the manager never took them in";
         RECT before{};
         GetWindowRect(dialog, &before);
+        const auto sizeKept = [&] {
+            RECT now{};
+            GetWindowRect(dialog, &now);
+            return now.right - now.left == before.right - before.left && now.bottom - now.top == before.bottom - before.top;
+        };
+        // What the manager does to them, heard on a connection of the test's own however briefly
+        // it lasts: a minimized window is unmapped, a maximized one resized.
+        Display* watcher = XOpenDisplay(s_display->Name().c_str());
+        ASSERT_NE(watcher, nullptr);
+        for (HWND w : {frame, dialog})
+            XSelectInput(watcher, m_presenter.XWindowOf(w), StructureNotifyMask);
+        XSync(watcher, False);
         HWND asked = c.ownerAsked ? frame : dialog;
+        XWindowAttributes shown{};
+        ASSERT_TRUE(XGetWindowAttributes(watcher, m_presenter.XWindowOf(asked), &shown));
         if (std::string(c.request) == "minimize")
             ASSERT_EQ(Run("xdotool windowminimize " + std::to_string(m_presenter.XWindowOf(asked))), 0);
         else
             askManager(asked, 1, c.request);
-        Pump([] { return false; }, 1000);
+        EXPECT_TRUE(ManagerCaughtUp()) << "the manager did not answer the request";
+        bool acted = false;
+        Pump([&] {
+            XEvent e;
+            while (XPending(watcher) > 0) {
+                XNextEvent(watcher, &e);
+                acted = acted || e.type == UnmapNotify ||
+                        (e.type == ConfigureNotify && e.xconfigure.window == m_presenter.XWindowOf(asked) &&
+                         (e.xconfigure.width != shown.width || e.xconfigure.height != shown.height));
+            }
+            return acted;
+        });
+        XCloseDisplay(watcher);
+        EXPECT_TRUE(acted) << "the manager left the windows as they were: the case shows nothing";
+        // The program has answered what the manager did, and the manager that answer, until they
+        // rest in the end the case expects (a loaded machine takes its time for those rounds).
+        constexpr int kRounds = 15000;
+        if (c.staysMinimized)
+            Pump([&] { return !Viewable(frame) && !Viewable(dialog); }, kRounds);
+        else
+            Pump([&] { return Viewable(frame) && Viewable(dialog) && sizeKept(); }, kRounds);
+        XSync(display, False);
+        int rounds = 0;
+        Pump([&] { return ++rounds > 2; });  // the states last reported are read
+        EXPECT_TRUE(ManagerCaughtUp()) << "the manager did not answer the program";
         EXPECT_EQ(Viewable(frame), !c.staysMinimized) << "the owner";
         EXPECT_EQ(Viewable(dialog), !c.staysMinimized) << "the dialog";
         RECT after{};
@@ -1022,7 +1110,9 @@ TEST_P(Presenter, KeysTypeCharactersRepeatAndCarryTheirModifiers)
 
 // xdotool types a character missing from the keymap by binding it to a spare key for the moment of
 // its press and unbinding it at once: with no delay the binding is gone before the program reads
-// the press, and the key's character must still arrive, with everything typed after it.
+// the press, and the key's character must still arrive, with everything typed after it. A capital
+// it binds alone by its Unicode code point stays a capital, as the display and every other program
+// on it take it.
 TEST_P(Presenter, CharactersTypedThroughAKeymapThatChangesArriveWhole)
 {
     HWND frame = MakeFrame();
@@ -1032,14 +1122,17 @@ TEST_P(Presenter, CharactersTypedThroughAKeymapThatChangesArriveWhole)
     ASSERT_TRUE(KeyboardReaches(frame));
     // No key of the map types these letters, whatever an earlier test bound.
     Run("xmodmap -e 'keysym eacute = ' -e 'keysym egrave = ' 2>/dev/null");
-    const std::string typed = "mur-s\xC3\xA9jour \xC3\xA9t\xC3\xA9 \xC3\xA8" "re";
-    ASSERT_EQ(Run("xdotool type --delay 0 '" + typed + "'"), 0);
-    char text[128] = "";
-    Pump([&] {
-        GetWindowTextA(edit, text, sizeof text);
-        return text == typed;
-    }, 3000);
-    EXPECT_EQ(std::string(text), typed);
+    for (const std::string& typed : {std::string("mur-s\xC3\xA9jour \xC3\xA9t\xC3\xA9 \xC3\xA8" "re"),
+                                     std::string("c\xC5\x93ur \xC5\x92il-de-b\xC5\x93uf \xC5\xB8")}) {
+        SetWindowTextA(edit, "");
+        ASSERT_EQ(Run("xdotool type --delay 0 '" + typed + "'"), 0);
+        char text[128] = "";
+        Pump([&] {
+            GetWindowTextA(edit, text, sizeof text);
+            return text == typed;
+        }, 3000);
+        EXPECT_EQ(std::string(text), typed);
+    }
 }
 
 // A window manager that activates a window on a click holds the pointer until it passes the click
@@ -1600,6 +1693,9 @@ TEST_P(Presenter, TheKeyboardParkedOnAWindowNoProgramShowsLeavesTheProgramActive
         return focus == window;
     };
     ASSERT_TRUE(Pump([&] { return focusOn(m_presenter.XWindowOf(frame)); })) << "the frame never had the keyboard";
+    // The manager's own activation of the frame, which the program asked for too, is behind it:
+    // it cannot take the keyboard back from the parking window.
+    ASSERT_TRUE(ManagerCaughtUp()) << "the manager did not answer";
 
     Display* other = XOpenDisplay(s_display->Name().c_str());
     ASSERT_NE(other, nullptr);
@@ -1613,7 +1709,12 @@ TEST_P(Presenter, TheKeyboardParkedOnAWindowNoProgramShowsLeavesTheProgramActive
     XSetInputFocus(other, parking, RevertToPointerRoot, CurrentTime);
     XSync(other, False);
     EXPECT_TRUE(Pump([&] { return focusOn(parking); }));
-    Pump([] { return false; }, 300);  // what the program makes of it
+    // What the program makes of it: the display's notice that the frame lost the keyboard is
+    // in the program's queue once a round trip on its connection came back, and read next.
+    XSync(ours, False);
+    int rounds = 0;
+    Pump([&] { return ++rounds > 2; });
+    EXPECT_TRUE(focusOn(parking)) << "the keyboard left the parking window before the program looked";
     EXPECT_EQ(GetActiveWindow(), frame);
     EXPECT_EQ(GetFocus(), edit);
     for (const Record& r : g_records)

@@ -51,6 +51,10 @@ TEST(XKeyMap, AKeyTypesItsSymbolOfTheGroupAndLevelHeld)
     const std::vector<unsigned long> usAndFrench{XK_q, XK_Q, XK_a, XK_A};
     const std::vector<unsigned long> oneSymbol{XK_eacute};
     const std::vector<unsigned long> digit{XK_2, XK_at};
+    // Letters bound alone that the display leaves without a second form: typed as they are.
+    const std::vector<unsigned long> unicodeCapital{0x1000152};  // U+0152, the OE ligature
+    const std::vector<unsigned long> latin9Capital{XK_OE};
+    const std::vector<unsigned long> yDiaeresis{XK_ydiaeresis};  // its capital is Latin 9's
     struct Case {
         const std::vector<unsigned long>* symbols;
         unsigned group;
@@ -68,6 +72,11 @@ TEST(XKeyMap, AKeyTypesItsSymbolOfTheGroupAndLevelHeld)
         {&oneSymbol, 0, true, true, XK_eacute},
         {&oneSymbol, 1, false, false, XK_eacute},
         {&digit, 0, false, true, XK_2},  // Caps Lock leaves what is no letter
+        {&unicodeCapital, 0, false, false, 0x1000152},
+        {&unicodeCapital, 0, true, false, 0x1000152},
+        {&unicodeCapital, 0, false, true, 0x1000152},
+        {&latin9Capital, 0, false, false, XK_OE},
+        {&yDiaeresis, 0, true, false, XK_ydiaeresis},
         {&digit, 0, true, false, XK_at},
     };
     for (const Case& c : cases)
