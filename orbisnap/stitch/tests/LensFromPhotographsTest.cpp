@@ -1264,6 +1264,26 @@ TEST(AutoStitchLens, RegistrationsTheFoundLensExplainsAreKept)
     EXPECT_FALSE(data.at(2)->registrations.contains(3));
 }
 
+// One engine of a test that runs the same scene twice: its shots lent, its lens started at the
+// scene's focal length and its pair ratings computed at the coarsest level.
+struct RatedRun {
+    AutoStitchingEngine engine;
+    CstAutoStitchDataMap data;
+    CstPairProbabilityTable table;
+    double focal = 0, k = 0;
+
+    void Rate(const PanoramaScene& scene, const CstInputShotMap& input, double sceneFocal, bool turn)
+    {
+        scene.LendTo(engine);
+        engine.inputShots = &input;
+        focal = sceneFocal;
+        engine.focal = &focal;
+        engine.distortion = &k;
+        engine.PrepareShots(data);
+        ASSERT_EQ(engine.ComputePairProbabilities(table, data, {}, &focal, &k, engine.levelCount - 1, turn), 0);
+    }
+};
+
 // While the lens is not known yet the pairs are first registered from their first hypotheses
 // alone; a pair whose first hypotheses all fail then goes on from where they left it. Registered
 // in those two steps, the pairs end as registered in one: round a turn (a search after the first
@@ -1278,25 +1298,13 @@ TEST(AutoStitchLens, PairsRegisteredFromTheirFirstHypothesesFirstEndAsInOneGo)
         input[shot.id] = 0;
     for (const bool turn : {true, false}) {
         SCOPED_TRACE(turn ? "turn" : "open set");
-        struct Run {
-            AutoStitchingEngine engine;
-            CstAutoStitchDataMap data;
+        struct Run : RatedRun {
             std::vector<CstShotPair> pairs;
-            double focal = 0, k = 0;
         };
         Run runs[2];
         for (Run& run : runs) {
-            scene.LendTo(run.engine);
-            run.engine.inputShots = &input;
-            run.focal = focal;
-            run.engine.focal = &run.focal;
-            run.engine.distortion = &run.k;
-            run.engine.PrepareShots(run.data);
-            CstPairProbabilityTable table;
-            ASSERT_EQ(run.engine.ComputePairProbabilities(
-                          table, run.data, {}, &run.focal, &run.k, run.engine.levelCount - 1, turn),
-                0);
-            run.pairs = run.engine.PairsToRegisterAhead(run.data, table, turn);
+            ASSERT_NO_FATAL_FAILURE(run.Rate(scene, input, focal, turn));
+            run.pairs = run.engine.PairsToRegisterAhead(run.data, run.table, turn);
             ASSERT_FALSE(run.pairs.empty());
             // Nine first hypotheses that carry the first pair's first shot far off the second.
             CtvMatrix33 off;
@@ -1350,24 +1358,12 @@ TEST(AutoStitchLens, AnOpenSetSearchesPairsThatFailedUnderTheLensItsFirstHypothe
     CstInputShotMap input;
     for (const auto& shot : scene.Shots())
         input[shot.id] = 0;
-    struct Run {
-        AutoStitchingEngine engine;
-        CstAutoStitchDataMap data;
-        CstPairProbabilityTable table;
+    struct Run : RatedRun {
         std::vector<CstShotPair> pairs;
-        double focal = 0, k = 0;
     };
     Run runs[2];
     for (Run& run : runs) {
-        scene.LendTo(run.engine);
-        run.engine.inputShots = &input;
-        run.focal = focal;
-        run.engine.focal = &run.focal;
-        run.engine.distortion = &run.k;
-        run.engine.PrepareShots(run.data);
-        ASSERT_EQ(run.engine.ComputePairProbabilities(
-                      run.table, run.data, {}, &run.focal, &run.k, run.engine.levelCount - 1, false),
-            0);
+        ASSERT_NO_FATAL_FAILURE(run.Rate(scene, input, focal, false));
         run.pairs = run.engine.PairsToRegisterAhead(run.data, run.table, false);
     }
     // A pair of neighbours that its first hypotheses register...
@@ -1406,25 +1402,13 @@ TEST(AutoStitchLens, AChancePairsLaterHypothesesWaitAndGoOnWhereTheyStopped)
     CstInputShotMap input;
     for (const auto& shot : scene.Shots())
         input[shot.id] = 0;
-    struct Run {
-        AutoStitchingEngine engine;
-        CstAutoStitchDataMap data;
+    struct Run : RatedRun {
         CtvMosaic mosaic;
-        double focal = 0, k = 0;
     };
     Run runs[2];
     CstShotPair chance;
     for (Run& run : runs) {
-        scene.LendTo(run.engine);
-        run.engine.inputShots = &input;
-        run.focal = focal;
-        run.engine.focal = &run.focal;
-        run.engine.distortion = &run.k;
-        run.engine.PrepareShots(run.data);
-        CstPairProbabilityTable table;
-        ASSERT_EQ(run.engine.ComputePairProbabilities(
-                      table, run.data, {}, &run.focal, &run.k, run.engine.levelCount - 1, false),
-            0);
+        ASSERT_NO_FATAL_FAILURE(run.Rate(scene, input, focal, false));
         // Views three steps apart (300 degrees of a turn apart the other way) do not meet.
         for (const auto& [from, shotData] : run.data)
             for (const auto& [to, list] : shotData->hypotheses)
