@@ -44,9 +44,13 @@ set(SUITE_TEST_ENVIRONMENT "")
 # descriptions of an unloaded module's globals and reads them at the next duplicate registration
 # (a crash at any level of the check), so those programs go without it.
 set(SUITE_RELOAD_TEST_ENVIRONMENT "")
+# The leak checker of clang 16 reads the dynamic thread storage of every thread it stops through
+# what it noted of __tls_get_addr; with some layouts of the threads' blocks (a program's threads on
+# two cores) it reads a range that is not there and its tracer dies at exit, after every test
+# passed. Left unnoted, that storage is not read as roots: nothing of ours lives only there.
 if(SUITE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set(SUITE_TEST_ENVIRONMENT ASAN_OPTIONS=detect_odr_violation=1)
-  set(SUITE_RELOAD_TEST_ENVIRONMENT ASAN_OPTIONS=detect_odr_violation=0)
+  set(SUITE_TEST_ENVIRONMENT ASAN_OPTIONS=detect_odr_violation=1:intercept_tls_get_addr=0)
+  set(SUITE_RELOAD_TEST_ENVIRONMENT ASAN_OPTIONS=detect_odr_violation=0:intercept_tls_get_addr=0)
 endif()
 # A program that drew with GL ends the driver's display at exit (platform/gl), and the software
 # driver then drops what it had not yet written to its shader cache, an allocation of its own that
