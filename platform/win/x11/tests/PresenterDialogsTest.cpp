@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,17 +42,33 @@ using x11test::Record;
 using x11test::ScreenshotCommand;
 using x11test::g_records;
 
-// The message box as the window system drew it, recorded from inside the box's own loop.
-struct ShownBox {
-    win::Surface picture;
-    RECT client{};  // on the screen
-    POINT clientInWindow{};
-    RECT text{}, yes{};  // the text and the default button, on the screen
+// What the timers of a modal loop look with, set while a test runs.
+win::testing::Driver* g_driver = nullptr;
+win::X11Presenter* g_presenter = nullptr;
+// Rounds of the program's loop with nothing else to do: a timer's message comes only then.
+std::atomic<int> g_loopRounds{0};
+
+void CountLoopRound(HWND, UINT, UINT_PTR, DWORD) { ++g_loopRounds; }
+
+struct TimersLookWith {
+    TimersLookWith(win::testing::Driver& driver, win::X11Presenter& presenter)
+    {
+        g_driver = &driver;
+        g_presenter = &presenter;
+        m_counter = SetTimer(nullptr, 0, 10, CountLoopRound);
+    }
+    ~TimersLookWith()
+    {
+        KillTimer(nullptr, m_counter);
+        g_driver = nullptr;
+        g_presenter = nullptr;
+    }
+    TimersLookWith(const TimersLookWith&) = delete;
+    TimersLookWith& operator=(const TimersLookWith&) = delete;
+
+private:
+    UINT_PTR m_counter;
 };
-ShownBox g_box;
-win::testing::Driver* g_boxDriver = nullptr;
-// The person took the screenshot: what the window system drew until then is what it shows.
-std::atomic<bool> g_shotTaken{false};
 
 RECT ScreenRectOf(HWND window)
 {
@@ -59,20 +77,205 @@ RECT ScreenRectOf(HWND window)
     return r;
 }
 
-// The picture and the client area of a window whose own modal loop is running.
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool SamePicture(const win::Surface& a, const win::Surface& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y)))
+            return false;
+    return true;
+}
+
+// Read by a timer of a modal loop: whether the window is on the display, as the program's
+// connection sees it.
+bool Shown(HWND window)
+{
+    if (!window || !g_presenter)
+        return false;
+    const unsigned long x = g_presenter->XWindowOf(window);
+    XWindowAttributes attributes{};
+    return x && XGetWindowAttributes(static_cast<Display*>(g_presenter->Connection()), x, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+// And whether it has the display's keyboard.
+bool ShownWithTheKeyboard(HWND window)
+{
+    if (!Shown(window))
+        return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(static_cast<Display*>(g_presenter->Connection()), &focus, &revert);
+    return focus == g_presenter->XWindowOf(window);
+}
+
+// A window a timer records again and again is steady when it is shown (with the keyboard, when
+// `keyboard`) and two pictures of it in a row, a tick apart, are the same: it is drawn, and the
+// manager placed it. Its pixels are sent to the display then, so a screenshot taken after shows
+// that picture.
+bool Steady(HWND window, bool sameAsBefore, bool keyboard = true)
+{
+    if (!sameAsBefore || !g_presenter || !(keyboard ? ShownWithTheKeyboard(window) : Shown(window)))
+        return false;
+    g_presenter->Present();
+    XSync(static_cast<Display*>(g_presenter->Connection()), False);
+    return true;
+}
+
+// The person's side of a test, on a thread of its own with a connection to the display of its
+// own: what it does there and what it waits for, looked at every 20 ms and at most 20 s (the
+// test's own guard ends a dialog that nothing reaches).
+class Person {
+public:
+    Person(const std::string& displayName, bool managed)
+        : m_name(displayName), m_managed(managed), m_display(XOpenDisplay(displayName.c_str()))
+    {
+    }
+    ~Person()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    Person(const Person&) = delete;
+    Person& operator=(const Person&) = delete;
+
+    // A shell command on the display ("xdotool key Return"); its status as std::system gives it.
+    int Do(const std::string& command) { return std::system(("DISPLAY=" + m_name + " " + command).c_str()); }
+
+    static bool Await(const std::function<bool()>& done)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // Until the window titled `title` has the keyboard, and keeps it once the manager and the
+    // program have done all they were about to (handing the keyboard on, taking it back).
+    bool AwaitKeyboardOn(const std::string& title)
+    {
+        for (int tries = 0; tries < 10; ++tries) {
+            if (!Await([&] { return KeyboardOn() == title; }))
+                return false;
+            AwaitSettled();
+            if (KeyboardOn() == title)
+                return true;
+        }
+        return false;
+    }
+
+    // Until the manager has handled all it was asked, and the program's loop has gone round with
+    // nothing left to do since (it read what the manager did, and asked what it asks on that),
+    // for as long as that changes where the keyboard is.
+    void AwaitSettled()
+    {
+        std::string before;
+        for (int rounds = 0; rounds < 10; ++rounds) {
+            before = KeyboardOn();
+            AwaitManager();
+            const int now = g_loopRounds;
+            Await([&] { return g_loopRounds >= now + 2; });
+            if (KeyboardOn() == before)
+                return;
+        }
+    }
+
+    // The title of the window with the keyboard; "" for none, or one without a title.
+    std::string KeyboardOn()
+    {
+        if (!m_display)
+            return "";
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        char* name = nullptr;
+        if (focus <= PointerRoot || !XFetchName(m_display, focus, &name) || !name)
+            return "";
+        std::string title = name;
+        XFree(name);
+        return title;
+    }
+
+    // Until the window manager has handled all that was asked of it so far: a request of the
+    // program still on its way (an activation) no longer overtakes what the person does next.
+    // At once without a manager.
+    bool AwaitManager() const
+    {
+        return !m_managed || x11test::ManagerAnswered(m_name, 20000, [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+    }
+
+    // Until a window a timer records is steady (`steady` set), then steady again once the
+    // manager has done all it was asked (placing, activating): a screenshot may take it then.
+    bool AwaitSteady(std::atomic<bool>& steady)
+    {
+        if (!Await([&] { return steady.load(); }))
+            return false;
+        AwaitSettled();
+        steady = false;
+        return Await([&] { return steady.load(); });
+    }
+
+private:
+    std::string m_name;
+    bool m_managed;
+    Display* m_display;
+};
+
+// The message box as the window system drew it, recorded from inside the box's own loop.
+struct ShownBox {
+    win::Surface picture;
+    RECT client{};  // on the screen
+    POINT clientInWindow{};
+    RECT text{}, yes{};  // the text and the default button, on the screen
+    std::atomic<bool> steady{false};
+};
+ShownBox g_box;
+// The person took the screenshot: what the window system drew until then is what it shows.
+std::atomic<bool> g_shotTaken{false};
+
+void ResetShownBox()
+{
+    g_box.picture = win::Surface();
+    g_box.client = g_box.text = g_box.yes = RECT{};
+    g_box.clientInWindow = POINT{};
+    g_box.steady = false;
+    g_shotTaken = false;
+}
+
+// The picture and the client area of a window whose own modal loop is running, and whether it is
+// steady.
 void RecordWindow(HWND window)
 {
-    if (!window || !g_boxDriver)
+    if (!window || !g_driver)
         return;
-    g_box.picture = g_boxDriver->Capture(window);
+    win::Surface picture = g_driver->Capture(window);
     const RECT frame = ScreenRectOf(window);
     RECT client{};
     GetClientRect(window, &client);
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
-    g_box.client = RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
-    g_box.clientInWindow = POINT{origin.x - frame.left, origin.y - frame.top};
+    const RECT onScreen{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    const POINT inWindow{origin.x - frame.left, origin.y - frame.top};
+    const bool same = SamePicture(picture, g_box.picture) && SameRect(onScreen, g_box.client) &&
+                      inWindow.x == g_box.clientInWindow.x && inWindow.y == g_box.clientInWindow.y;
+    g_box.picture = std::move(picture);
+    g_box.client = onScreen;
+    g_box.clientInWindow = inWindow;
+    g_box.steady = Steady(window, same);
 }
+
+bool AwaitSteadyBox(Person& person) { return person.AwaitSteady(g_box.steady); }
 
 // Timers that record a window's picture again and again until the screenshot is taken, so that the
 // last picture is the one the screen showed, however long the window took to be drawn.
@@ -85,9 +288,9 @@ void RecordBox(HWND, UINT, UINT_PTR id, DWORD)
     HWND box = FindWindowA("#32770", "Presenter test");
     if (!box)
         return;
-    RecordWindow(box);
     g_box.text = ScreenRectOf(GetDlgItem(box, 0xFFFF));
     g_box.yes = ScreenRectOf(GetDlgItem(box, IDYES));
+    RecordWindow(box);
 }
 
 void RecordFileDialog(HWND, UINT, UINT_PTR id, DWORD)
@@ -99,11 +302,16 @@ void RecordFileDialog(HWND, UINT, UINT_PTR id, DWORD)
     RecordWindow(FindWindowA("#32770", "Open on the display"));
 }
 
+HWND g_asking = nullptr;
+
 INT_PTR AskingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     static int answer = 0;
     switch (message) {
-    case WM_INITDIALOG: PostMessageA(dialog, WM_APP, 0, 0); return TRUE;
+    case WM_INITDIALOG:
+        g_asking = dialog;
+        PostMessageA(dialog, WM_APP, 0, 0);
+        return TRUE;
     case WM_APP:
         SetTimer(nullptr, 0, 100, RecordBox);
         answer = MessageBoxA(dialog, "Replace the file?", "Presenter test", MB_YESNO | MB_ICONQUESTION);
@@ -119,6 +327,17 @@ INT_PTR AskingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     default: break;
     }
     return FALSE;
+}
+
+// A box no key reaches would wait for good: after a while it ends as No, and its dialog as given
+// up (0).
+void GiveUpOnTheBox(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (HWND box = FindWindowA("#32770", "Presenter test"))
+        EndDialog(box, IDNO);
+    if (g_asking)
+        EndDialog(g_asking, 0);
 }
 
 // How many pixels of a screen rectangle have a colour.
@@ -141,24 +360,28 @@ TEST_P(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
     const std::string artefacts = getenv("SUITE_TEST_ARTEFACTS") ? getenv("SUITE_TEST_ARTEFACTS") : testing::TempDir();
     const std::string shot = artefacts + "/x11-modal-dialog.png";
     const std::string pixels = Temporary("modal.ppm");
-    g_box = ShownBox{};
-    g_boxDriver = m_driver.get();
-    g_shotTaken = false;
+    ResetShownBox();
+    const TimersLookWith look(*m_driver, m_presenter);
+    std::atomic<bool> steady{false};
     std::thread person([&] {
         // A person looks, answers the box with its default button, then closes the dialog.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        const std::string display = "DISPLAY=" + s_display->Name() + " ";
-        [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
+        Person at(s_display->Name(), GetParam() == x11test::Desktop::Openbox);
+        steady = AwaitSteadyBox(at);
+        [[maybe_unused]] int ignored = at.Do(ScreenshotCommand(pixels));
         g_shotTaken = true;
         ignored = std::system(("mkdir -p " + artefacts + " && convert ppm:" + pixels + " png:" + shot).c_str());
-        ignored = std::system((display + "xdotool key Return").c_str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        ignored = std::system((display + "xdotool key Escape").c_str());
+        ignored = at.Do("xdotool key Return");
+        // The box gone, the dialog says the answer and has the keyboard back.
+        at.AwaitKeyboardOn("Answered yes");
+        ignored = at.Do("xdotool key Escape");
     });
+    g_asking = nullptr;
+    const UINT_PTR guard = SetTimer(nullptr, 0, 30000, GiveUpOnTheBox);
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), frame, AskingDialog, 0);
+    KillTimer(nullptr, guard);
     person.join();
-    g_boxDriver = nullptr;
     EXPECT_EQ(result, 100 + IDYES) << "the box's default button, then the dialog's Escape";
+    EXPECT_TRUE(steady) << "the box was never shown with the keyboard and drawn the same twice";
     EXPECT_EQ(access(shot.c_str(), R_OK), 0) << "no screenshot at " << shot;
 
     // The display showed the box as it was drawn: its text, icon and buttons, pixel for pixel.
@@ -321,7 +544,8 @@ std::vector<BYTE> KeyboardDialogTemplate(DWORD style, short x, short y)
     return b.Bytes();
 }
 
-// How the display holds a window of the program: read from inside a modal loop by a timer.
+// How the display holds a window of the program: read from inside a modal loop by a timer, again
+// and again until the person took the screenshot.
 struct HeldWindow {
     bool seen = false;
     bool overrideRedirect = true;
@@ -329,38 +553,60 @@ struct HeldWindow {
     std::vector<long> motifHints;
     win::Surface picture;  // the whole window
     RECT frame{};
+    std::atomic<bool> steady{false};
+    std::atomic<bool> done{false};  // looked at for the last time: the person may read the rest
 };
 HeldWindow g_held;
-win::X11Presenter* g_heldPresenter = nullptr;
+
+void ResetHeldWindow()
+{
+    g_held.seen = false;
+    g_held.overrideRedirect = true;
+    g_held.transientFor = 0;
+    g_held.motifHints.clear();
+    g_held.picture = win::Surface();
+    g_held.frame = RECT{};
+    g_held.steady = false;
+    g_held.done = false;
+    g_shotTaken = false;
+}
 
 void LookAtTheKeyboardDialog(HWND, UINT, UINT_PTR id, DWORD)
 {
-    KillTimer(nullptr, id);
-    HWND dialog = g_keyboard.dialog;
-    if (!dialog || !g_heldPresenter || !g_boxDriver)
+    if (g_shotTaken) {
+        KillTimer(nullptr, id);
+        g_held.done = true;
         return;
-    auto* display = static_cast<Display*>(g_heldPresenter->Connection());
-    const unsigned long x = g_heldPresenter->XWindowOf(dialog);
+    }
+    HWND dialog = g_keyboard.dialog;
+    if (!dialog || !g_presenter || !g_driver)
+        return;
+    auto* display = static_cast<Display*>(g_presenter->Connection());
+    const unsigned long x = g_presenter->XWindowOf(dialog);
     XWindowAttributes attributes{};
     if (!x || !XGetWindowAttributes(display, x, &attributes))
         return;
     g_held.seen = true;
     g_held.overrideRedirect = attributes.override_redirect;
     ::Window owner = 0;
-    if (XGetTransientForHint(display, x, &owner))
-        g_held.transientFor = owner;
+    g_held.transientFor = XGetTransientForHint(display, x, &owner) ? owner : 0;
     Atom type = 0;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    g_held.motifHints.clear();
     if (XGetWindowProperty(display, x, hints, 0, 5, False, hints, &type, &format, &items, &after, &data) == Success &&
         data && format == 32)
         g_held.motifHints.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + items);
     if (data)
         XFree(data);
-    g_held.picture = g_boxDriver->Capture(dialog);
-    GetWindowRect(dialog, &g_held.frame);
+    win::Surface picture = g_driver->Capture(dialog);
+    const RECT frame = ScreenRectOf(dialog);
+    const bool same = SamePicture(picture, g_held.picture) && SameRect(frame, g_held.frame);
+    g_held.picture = std::move(picture);
+    g_held.frame = frame;
+    g_held.steady = Steady(dialog, same);
 }
 
 TEST_P(Presenter, ADialogWithoutCaptionIsTheManagersAndTakesTheKeyboard)
@@ -393,38 +639,36 @@ TEST_P(Presenter, ADialogWithoutCaptionIsTheManagersAndTakesTheKeyboard)
         testdialogs::TemplateInMemory memory(KeyboardDialogTemplate(c.style, 30, 30));
         g_keyboard.dialog = nullptr;
         g_keyboard.typed.clear();
-        g_held = HeldWindow{};
-        g_heldPresenter = &m_presenter;
-        g_boxDriver = m_driver.get();
+        ResetHeldWindow();
+        const TimersLookWith look(*m_driver, m_presenter);
         std::thread person([&] {
-            const std::string on = "DISPLAY=" + s_display->Name() + " ";
-            for (int i = 0; i < 100 && !g_keyboard.dialog; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
-            [[maybe_unused]] int ignored = std::system((on + ScreenshotCommand(pixels)).c_str());
-            ignored = std::system((on + "xdotool " + c.keys).c_str());
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Person at(s_display->Name(), GetParam() == x11test::Desktop::Openbox);
+            at.AwaitSteady(g_held.steady);
+            [[maybe_unused]] int ignored = at.Do(ScreenshotCommand(pixels));
+            g_shotTaken = true;
+            Person::Await([] { return g_held.done.load(); });
+            ignored = at.Do("xdotool " + std::string(c.keys));
             if (c.dragCaption) {
+                // A person's drag: the program hears the press on its caption and hands the move
+                // to the manager before the pointer goes on.
                 const int x = g_held.frame.left + 40, y = g_held.frame.top + 8;
-                ignored = std::system((on + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-                                       " sleep 0.2 mousedown 1 sleep 0.3 mousemove " + std::to_string(x + 30) + " " +
-                                       std::to_string(y + 20) + " sleep 0.2 mousemove " + std::to_string(x + 60) + " " +
-                                       std::to_string(y + 40) + " sleep 0.3 mouseup 1")
-                                          .c_str());
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                ignored = at.Do("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                " sleep 0.2 mousedown 1 sleep 0.3 mousemove " + std::to_string(x + 30) + " " +
+                                std::to_string(y + 20) + " sleep 0.2 mousemove " + std::to_string(x + 60) + " " +
+                                std::to_string(y + 40) + " sleep 0.3 mouseup 1");
+                at.AwaitSettled();  // the move done, the program told of it before the key below
             }
-            ignored = std::system((on + "xdotool key " + (c.result == IDOK ? "Return" : "Escape")).c_str());
+            ignored = at.Do("xdotool key " + std::string(c.result == IDOK ? "Return" : "Escape"));
         });
         if (!c.owned)
             ShowWindow(frame, SW_HIDE);
-        SetTimer(nullptr, 0, 500, LookAtTheKeyboardDialog);
+        const UINT_PTR looker = SetTimer(nullptr, 0, 50, LookAtTheKeyboardDialog);
         const UINT_PTR guard = SetTimer(nullptr, 0, 15000, GiveUpOnTheKeyboardDialog);
         const INT_PTR result =
             DialogBoxIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), c.owned ? frame : nullptr, KeyboardDialog, 0);
         KillTimer(nullptr, guard);
+        KillTimer(nullptr, looker);
         person.join();
-        g_heldPresenter = nullptr;
-        g_boxDriver = nullptr;
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(g_keyboard.typed, c.typed);
         ASSERT_TRUE(g_held.seen) << "the dialog was not on the display while its loop ran";
@@ -445,20 +689,26 @@ TEST_P(Presenter, ADialogWithoutCaptionIsTheManagersAndTakesTheKeyboard)
     }
 }
 
-std::atomic<bool> g_ownerClicked{false};
+std::atomic<bool> g_ownerClicked{false}, g_lookedAfterClick{false};
 std::atomic<unsigned long> g_focusAfterClick{0}, g_dialogWindow{0};
+std::chrono::steady_clock::time_point g_clickedAt;
 
+// Once the manager has handled the click on the owner, where the keyboard went: looked at until it
+// is on the dialog, at most 5 s (the program may still be passing the activation on).
 void LookAtTheKeyboardAfterTheClick(HWND, UINT, UINT_PTR id, DWORD)
 {
-    if (!g_ownerClicked || !g_heldPresenter)
+    if (!g_ownerClicked || !g_presenter)
         return;
-    KillTimer(nullptr, id);
-    g_heldPresenter->ProcessEvents(0);  // what the window manager did on the click
+    g_presenter->ProcessEvents(0);  // what the window manager did on the click
     ::Window focus = 0;
     int revert = 0;
-    XGetInputFocus(static_cast<Display*>(g_heldPresenter->Connection()), &focus, &revert);
+    XGetInputFocus(static_cast<Display*>(g_presenter->Connection()), &focus, &revert);
     g_focusAfterClick = focus;
-    g_dialogWindow = g_heldPresenter->XWindowOf(g_keyboard.dialog);
+    g_dialogWindow = g_presenter->XWindowOf(g_keyboard.dialog);
+    if (g_focusAfterClick == g_dialogWindow || std::chrono::steady_clock::now() - g_clickedAt > std::chrono::seconds(5)) {
+        KillTimer(nullptr, id);
+        g_lookedAfterClick = true;
+    }
 }
 
 TEST_P(Presenter, AClickOnTheOwnerOfAModalDialogGivesTheDialogTheKeyboard)
@@ -470,28 +720,29 @@ TEST_P(Presenter, AClickOnTheOwnerOfAModalDialogGivesTheDialogTheKeyboard)
     g_keyboard.dialog = nullptr;
     g_keyboard.typed.clear();
     g_ownerClicked = false;
+    g_lookedAfterClick = false;
     g_focusAfterClick = 0;
-    g_heldPresenter = &m_presenter;
+    g_dialogWindow = 0;
+    const TimersLookWith look(*m_driver, m_presenter);
     const POINT ownerPoint = OnScreen(frame, POINT{600, 400});  // clear of the dialog
     std::thread person([&] {
-        const std::string on = "DISPLAY=" + s_display->Name() + " ";
-        for (int i = 0; i < 100 && !g_keyboard.dialog; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        [[maybe_unused]] int ignored = std::system((on + "xdotool mousemove " + At(ownerPoint) + " click 1").c_str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        Person at(s_display->Name(), GetParam() == x11test::Desktop::Openbox);
+        at.AwaitKeyboardOn("Keyboard");
+        [[maybe_unused]] int ignored = at.Do("xdotool mousemove " + At(ownerPoint) + " click 1");
+        at.AwaitManager();
+        g_clickedAt = std::chrono::steady_clock::now();
         g_ownerClicked = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        ignored = std::system((on + "xdotool key Tab Tab type 9").c_str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ignored = std::system((on + "xdotool key Return").c_str());
+        Person::Await([] { return g_lookedAfterClick.load(); });
+        at.AwaitKeyboardOn("Keyboard");
+        ignored = at.Do("xdotool key Tab Tab type 9");
+        ignored = at.Do("xdotool key Return");
     });
-    SetTimer(nullptr, 0, 100, LookAtTheKeyboardAfterTheClick);
+    const UINT_PTR looker = SetTimer(nullptr, 0, 50, LookAtTheKeyboardAfterTheClick);
     const UINT_PTR guard = SetTimer(nullptr, 0, 15000, GiveUpOnTheKeyboardDialog);
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), frame, KeyboardDialog, 0);
     KillTimer(nullptr, guard);
+    KillTimer(nullptr, looker);
     person.join();
-    g_heldPresenter = nullptr;
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(g_keyboard.typed, "9");
     EXPECT_NE(g_dialogWindow, 0u) << "not looked at";
@@ -521,27 +772,25 @@ TEST_P(Presenter, AfterASubDialogTheParentAnswersTabAndReturnAtOnce)
         g_keyboard.dialog = nullptr;
         g_keyboard.subUp = false;
         g_keyboard.typed.clear();
+        const TimersLookWith look(*m_driver, m_presenter);
         std::thread person([&] {
-            const std::string on = "DISPLAY=" + s_display->Name() + " ";
-            auto wait = [](const std::atomic<bool>& up, bool value) {
-                for (int i = 0; i < 100 && up != value; ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            };
-            for (int i = 0; i < 100 && !g_keyboard.dialog; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            // Each key once the window it is meant for has the keyboard, and the manager is done
+            // with what it was asked (an activation that would take the keyboard elsewhere).
+            Person at(s_display->Name(), GetParam() == x11test::Desktop::Openbox);
+            at.AwaitKeyboardOn("Keyboard");
             // "Open..." has the focus: Space presses it.
-            [[maybe_unused]] int ignored = std::system((on + "xdotool key space").c_str());
-            wait(g_keyboard.subUp, true);
+            [[maybe_unused]] int ignored = at.Do("xdotool key space");
+            Person::Await([] { return g_keyboard.subUp.load(); });
+            at.AwaitKeyboardOn("Sub");
             const std::string end = c.click ? "mousemove " + std::to_string(g_keyboard.okX) + " " +
                                                   std::to_string(g_keyboard.okY) + " click 1"
                                             : std::string("key ") + c.key;
-            ignored = std::system((on + "xdotool " + end).c_str());
-            wait(g_keyboard.subUp, false);
-            ignored = std::system((on + "xdotool key Tab Tab type 5").c_str());
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            ignored = std::system((on + "xdotool key Return").c_str());
+            ignored = at.Do("xdotool " + end);
+            Person::Await([] { return !g_keyboard.subUp; });
+            // Back in the parent, without a click.
+            at.AwaitKeyboardOn("Keyboard");
+            ignored = at.Do("xdotool key Tab Tab type 5");
+            ignored = at.Do("xdotool key Return");
         });
         const UINT_PTR guard = SetTimer(nullptr, 0, 20000, GiveUpOnTheKeyboardDialog);
         const INT_PTR result = DialogBoxIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), frame, KeyboardDialog, 0);
@@ -562,29 +811,33 @@ struct ShownMenu {
 ShownMenu g_menu;
 HMENU g_trackedMenu = nullptr;
 
-// Asked again by its timer until the menu is up: on a busy machine the person's click that opens
-// it may come late.
+// Asked again by its timer until the menu is up and steady: on a busy machine the person's click
+// that opens it may come late.
 void RecordMenu(HWND, UINT, UINT_PTR id, DWORD)
 {
     HWND window = FindWindowA("#32768", nullptr);
     RECT item{};
-    if (!window || !g_boxDriver || !GetMenuItemRect(nullptr, g_trackedMenu, 1, &item))
+    if (!window || !g_driver || !GetMenuItemRect(nullptr, g_trackedMenu, 1, &item))
         return;
-    KillTimer(nullptr, id);
-    g_menu.picture = g_boxDriver->Capture(window);
-    g_menu.frame = ScreenRectOf(window);
+    win::Surface picture = g_driver->Capture(window);
+    const RECT frame = ScreenRectOf(window);
+    const bool same = SamePicture(picture, g_menu.picture) && SameRect(frame, g_menu.frame);
+    g_menu.picture = std::move(picture);
+    g_menu.frame = frame;
     g_menu.save = POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-    g_menu.recorded = true;
+    // A pop-up: the keyboard stays with the window it was opened from.
+    if (Steady(window, same, false)) {
+        KillTimer(nullptr, id);
+        g_menu.recorded = true;
+    }
 }
 
-// The person's side: waits until the menu was recorded (at most 10 s), then a moment for the
-// display to show it.
-void WaitForRecordedMenu()
+void ResetShownMenu()
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!g_menu.recorded && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    g_menu.picture = win::Surface();
+    g_menu.frame = RECT{};
+    g_menu.save = POINT{};
+    g_menu.recorded = false;
 }
 
 TEST_P(Presenter, APopUpMenuShowsWhereItIsPlacedAndTakesTheClick)
@@ -597,23 +850,21 @@ TEST_P(Presenter, APopUpMenuShowsWhereItIsPlacedAndTakesTheClick)
     AppendMenuA(menu, MF_STRING | MF_GRAYED, 102, "&Print");
     m_driver->UseMenuWindows();
     g_trackedMenu = menu;
-    g_boxDriver = m_driver.get();
-    g_menu.recorded = false;
+    ResetShownMenu();
+    const TimersLookWith look(*m_driver, m_presenter);
     const std::string pixels = Temporary("menu.ppm");
     std::thread person([&] {
         // A person looks at the menu, then clicks "Save" (or, were it not up, presses Escape).
-        WaitForRecordedMenu();
-        const std::string display = "DISPLAY=" + s_display->Name() + " ";
-        [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
-        const std::string act = g_menu.recorded ? "xdotool mousemove " + At(g_menu.save) + " click 1" : "xdotool key Escape";
-        ignored = std::system((display + act).c_str());
+        Person at(s_display->Name(), GetParam() == x11test::Desktop::Openbox);
+        Person::Await([] { return g_menu.recorded.load(); });
+        [[maybe_unused]] int ignored = at.Do(ScreenshotCommand(pixels));
+        ignored = at.Do(g_menu.recorded ? "xdotool mousemove " + At(g_menu.save) + " click 1" : "xdotool key Escape");
     });
-    const UINT_PTR recorder = SetTimer(nullptr, 0, 100, RecordMenu);
+    const UINT_PTR recorder = SetTimer(nullptr, 0, 50, RecordMenu);
     const POINT at = OnScreen(frame, POINT{60, 40});
     const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD, at.x, at.y, frame, nullptr);
     person.join();
     KillTimer(nullptr, recorder);
-    g_boxDriver = nullptr;
     DestroyMenu(menu);
     EXPECT_EQ(chosen, 101);
     ASSERT_TRUE(g_menu.recorded) << "the menu was not up while its loop ran";
@@ -649,22 +900,20 @@ TEST_P(Presenter, AMenuBarShowsAboveTheClientAreaAndItsItemsOpenTheirMenus)
 
     // A person clicks "File", then "Save" in the menu that opens below it.
     g_trackedMenu = file;
-    g_boxDriver = m_driver.get();
-    g_menu.recorded = false;
+    ResetShownMenu();
+    const TimersLookWith look(*m_driver, m_presenter);
     const POINT fileItem{(first.left + first.right) / 2, (first.top + first.bottom) / 2};
     std::thread person([&] {
-        const std::string display = "DISPLAY=" + s_display->Name() + " ";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        [[maybe_unused]] int ignored = std::system((display + "xdotool mousemove " + At(fileItem) + " click 1").c_str());
-        WaitForRecordedMenu();
-        const std::string act = g_menu.recorded ? "xdotool mousemove " + At(g_menu.save) + " click 1" : "xdotool key Escape";
-        ignored = std::system((display + act).c_str());
+        Person at(s_display->Name(), GetParam() == x11test::Desktop::Openbox);
+        at.AwaitManager();
+        [[maybe_unused]] int ignored = at.Do("xdotool mousemove " + At(fileItem) + " click 1");
+        Person::Await([] { return g_menu.recorded.load(); });
+        ignored = at.Do(g_menu.recorded ? "xdotool mousemove " + At(g_menu.save) + " click 1" : "xdotool key Escape");
     });
-    const UINT_PTR recorder = SetTimer(nullptr, 0, 100, RecordMenu);
+    const UINT_PTR recorder = SetTimer(nullptr, 0, 50, RecordMenu);
     const bool commanded = Pump([&] { return Find(WM_COMMAND, frame) != nullptr; }, 20000);
     person.join();
     KillTimer(nullptr, recorder);
-    g_boxDriver = nullptr;
     SetMenu(frame, nullptr);
     DestroyMenu(bar);
     ASSERT_TRUE(g_menu.recorded) << "no menu opened from the bar";
@@ -693,22 +942,22 @@ TEST_P(Presenter, AFileDialogShowsAsItIsDrawn)
     ofn.lpstrInitialDir = folder.c_str();
     ofn.lpstrTitle = "Open on the display";
     const std::string pixels = Temporary("file-dialog.ppm");
-    g_box = ShownBox{};
-    g_boxDriver = m_driver.get();
-    g_shotTaken = false;
+    ResetShownBox();
+    const TimersLookWith look(*m_driver, m_presenter);
     SetTimer(nullptr, 0, 100, RecordFileDialog);
+    std::atomic<bool> steady{false};
     std::thread person([&] {
-        // A person looks at the dialog, then cancels it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        const std::string display = "DISPLAY=" + s_display->Name() + " ";
-        [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
+        // A person looks at the dialog once it is drawn and stands still, then cancels it.
+        Person at(s_display->Name(), GetParam() == x11test::Desktop::Openbox);
+        steady = AwaitSteadyBox(at);
+        [[maybe_unused]] int ignored = at.Do(ScreenshotCommand(pixels));
         g_shotTaken = true;
-        ignored = std::system((display + "xdotool key Escape").c_str());
+        ignored = at.Do("xdotool key Escape");
     });
     const BOOL chosen = GetOpenFileNameA(&ofn);
     person.join();
-    g_boxDriver = nullptr;
     EXPECT_FALSE(chosen) << "cancelled";
+    EXPECT_TRUE(steady) << "the dialog was never shown with the keyboard and drawn the same twice";
     ASSERT_GT(g_box.picture.Width(), 0) << "the dialog was not up while its loop ran";
     const Picture screen = ReadPicture(pixels);
     std::remove(pixels.c_str());

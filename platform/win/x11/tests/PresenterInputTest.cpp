@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "HeldKeys.h"
 #include "PresenterFixture.h"
 #include "win/WinClipboard.h"
 #include "win/WinControlStyles.h"
@@ -224,18 +225,23 @@ TEST_P(Presenter, KeysTypedAfterAClickGoWhereTheClickPutTheCaret)
                   " click 1 && xdotool type 5"),
               0);
     const auto text = TextOf;
-    Pump([&] { return !text(number).empty(); }, 5000);
+    // A loaded machine takes its time for a keyboard map that changes at each character.
+    Pump([&] { return !text(number).empty(); }, 20000);
     EXPECT_EQ(text(number), "5");
     EXPECT_EQ(text(name), accented);
 
     // The left button held where the program hears no click: on the window manager's title bar, or
-    // on the bare screen.
+    // on the bare screen. The keys typed meanwhile go once it is up, well before keys that wait for
+    // a click give up waiting.
     SetWindowTextA(number, "");
     const POINT elsewhere = GetParam() == x11test::Desktop::Openbox ? OnScreen(frame, POINT{100, -8}) : POINT{1200, 1000};
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Run("xdotool mousemove " + At(elsewhere) + " mousedown 1 && xdotool type 42 && sleep 0.2 && xdotool mouseup 1"), 0);
-    EXPECT_TRUE(Pump([&] { return text(number) == "42"; }, 4000)) << "typed: " << text(number);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_EQ(Run("xdotool mousemove " + At(elsewhere) + " mousedown 1 && xdotool type 42"), 0);
+    const auto released = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run("xdotool mouseup 1"), 0);
+    constexpr auto kGivenUp = win::x11::HeldKeys<int>::kClickAwaited;
+    EXPECT_TRUE(Pump([&] { return text(number) == "42"; }, static_cast<int>(kGivenUp.count())))
+        << "typed: " << text(number);
+    EXPECT_LT(std::chrono::steady_clock::now() - released, kGivenUp / 2);
 }
 
 // A window manager busy for longer than a person waits (a loaded machine) holds a click back for
