@@ -79,7 +79,7 @@ protected:
     {
         if (!x11test::VirtualDisplay::Installed())
             GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the editor's display test needs an X server";
-        for (const char* tool : {"xdotool", "import"})
+        for (const char* tool : {"xdotool", "import", "xwd"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         ASSERT_TRUE(m_display.Running()) << "Xvfb did not start";
@@ -121,6 +121,29 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         } while (std::chrono::steady_clock::now() < until);
         return "";
+    }
+    // Until the window's pixels (xwd's picture of it) are the same twice in a row, a tenth of a
+    // second apart: the program has drawn it and the display shows it. At most 10 s.
+    void WaitUntilDrawn(const std::string& window)
+    {
+        std::string before;
+        for (int tenth = 0; tenth < 100; ++tenth) {
+            const test_support::CommandRun now = RunCommand(m_on + "xwd -id " + window + " -silent | md5sum");
+            if (now.status == 0 && now.output == before)
+                return;
+            before = now.output;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    // Until no window of that name is on the display, at most 10 s.
+    bool WaitUntilGone(const std::string& pattern)
+    {
+        for (int tenth = 0; tenth < 100; ++tenth) {
+            if (RunCommand(m_on + "xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null").output.empty())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
     }
     // A window's place and size on the screen: X, Y, WIDTH, HEIGHT. xwininfo's absolute corner is
     // the client area's; xdotool's geometry is off by the window manager's frame.
@@ -168,7 +191,7 @@ protected:
         ASSERT_GT(m_host, 0);
         plan = WindowNamed("^Halvo$");
         ASSERT_FALSE(plan.empty()) << "no host window; " << RunCommand("cat " + m_run.Posix("out/output.txt")).output;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        WaitUntilDrawn(plan);
         const std::vector<int> at = Geometry(plan);
         // The third picture of the host's tool bar (24-pixel buttons, 2 apart).
         Click(at[0] + 2 + 2 * 26 + 12, at[1] + 14);
@@ -245,7 +268,7 @@ TEST_F(EditorOnADisplay, AMaximizedAndRestoredEditorKeepsItsToolBarAndTileList)
     std::string editor;
     ASSERT_NO_FATAL_FAILURE(OpenEditorOnAWall(editor));
     RunCommand(m_on + "xdotool windowactivate --sync " + editor + " key ctrl+l");  // the tile list
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    WaitUntilDrawn(editor);
     const std::vector<int> opened = Geometry(editor);
     // The menu bar and the tool bar, 48 rows at the top of the client area, as wide as the window
     // opened; the tile list, 110 columns at its right edge above the status bar.
@@ -270,11 +293,12 @@ TEST_F(EditorOnADisplay, AMaximizedAndRestoredEditorKeepsItsToolBarAndTileList)
         RunCommand(m_on + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
                    " sleep 0.3 click --repeat 2 --delay 80 1");
     };
-    // The editor's pictures until `shows` holds of one, at most 10 s; the last one.
+    // The editor's pictures until `shows` holds of one, at most about 10 s; the last one.
     auto waitFor = [&](const char* png, const std::function<bool(const Screen&, const std::vector<int>&)>& shows) {
         Screen screen;
-        for (int attempt = 0; attempt < 25; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
             screen = Screenshot(test_support::OutputPath(png));
             if (shows(screen, Geometry(editor)))
                 break;
@@ -309,7 +333,7 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
 {
     std::string editor;
     ASSERT_NO_FATAL_FAILURE(OpenEditorOnAWall(editor));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    WaitUntilDrawn(editor);
     const std::vector<int> frame = Geometry(editor);
     const std::string shot = test_support::OutputPath("tegulon-on-display.png");
     const Screen shown = Screenshot(shot);
@@ -351,7 +375,7 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
     RunCommand(m_on + "xdotool key Return");
     const std::string scaleForm = WindowNamed("^Importer Feuille$");
     ASSERT_FALSE(scaleForm.empty()) << "no scale form for the drawing";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    WaitUntilDrawn(scaleForm);
     const std::vector<int> designed = Geometry(scaleForm);
     // Places in the form's dialog units (300 x 84 as designed).
     auto inForm = [&](int x, int y) { return Spot{designed[0] + designed[2] * x / 300, designed[1] + designed[3] * y / 84}; };
@@ -369,18 +393,22 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
     EXPECT_EQ(before.At(scaleField.x, scaleField.y), 0xFFFFFFu) << "no scale field on the screen; see " << grownShot;
     Click(scaleField.x, scaleField.y);
     RunCommand(m_on + "xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace type 2");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string typedShot = test_support::OutputPath("tegulon-on-display-scale-typed.png");
-    const Screen after = Screenshot(typedShot);
-    // The reduced sheet's frame, (202, 88) 92 x 40.
+    // The reduced sheet's frame, (202, 88) 92 x 40: screenshots until it changed, at most 10 s.
     const Spot reducedFrom = inForm(202, 88), reducedTo = inForm(294, 128);
     int changed = 0;
-    for (int y = reducedFrom.y; y < reducedTo.y; ++y)
-        for (int x = reducedFrom.x; x < reducedTo.x; ++x)
-            changed += before.At(x, y) != after.At(x, y) ? 1 : 0;
+    for (int attempt = 0; attempt < 40 && changed <= 20; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const Screen after = Screenshot(typedShot);
+        changed = 0;
+        for (int y = reducedFrom.y; y < reducedTo.y; ++y)
+            for (int x = reducedFrom.x; x < reducedTo.x; ++x)
+                changed += before.At(x, y) != after.At(x, y) ? 1 : 0;
+    }
     EXPECT_GT(changed, 20) << "the reduced sheet did not follow the typed factor; see " << grownShot << " and " << typedShot;
     RunCommand(m_on + "xdotool key Escape");  // "Interrompre": nothing is imported
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(WaitUntilGone("^Importer Feuille$")) << "the scale form stayed";
 
     // The program settings: the page of the chosen tab shows its fields when the form opens and
     // after a refusal box stood over it. The fields are the page's white boxes; `first` is a point
@@ -412,7 +440,7 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
     // Matched around its accented letter, whose bytes the search may see otherwise.
     const std::string settings = WindowNamed("^R.+glages programme$");
     ASSERT_FALSE(settings.empty()) << "no settings form";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    WaitUntilDrawn(settings);
     Spot field;
     EXPECT_GT(whiteBoxes(settings, "tegulon-on-display-settings.png", field), 2000) << "the paths page is blank";
     RunCommand(m_on + "xdotool key ctrl+Tab");
@@ -428,7 +456,8 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
     const std::string refusal = WindowNamed("^Calepinages Halvos$");
     ASSERT_FALSE(refusal.empty()) << "the width was not refused";
     RunCommand(m_on + "xdotool key Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(WaitUntilGone("^Calepinages Halvos$")) << "the refusal stayed";
+    WaitUntilDrawn(settings);
     // The field shows its caret again, so a little less of it is white than before.
     EXPECT_GT(whiteBoxes(settings, "tegulon-on-display-refused.png", field), 300)
         << "the joint page is blank after the refusal";

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -83,6 +84,45 @@ protected:
         return false;
     }
 
+    // Waits until the file at `path` holds `text`, at most `seconds`.
+    static bool WaitForSaying(const std::string& path, const std::string& text, int seconds)
+    {
+        for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+            std::ifstream in(path);
+            const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (said.find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // Until no window named `name` (a pattern) is left, at most `seconds`.
+    bool WaitUntilGone(const std::string& name, int seconds) const
+    {
+        for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+            if (RunCommand(On() + "xdotool search --onlyvisible --name '" + name + "' 2>/dev/null").output.empty())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // Until the window's pixels (xwd's picture of it) are the same twice in a row, a tenth of a
+    // second apart: the program has drawn it and the display shows it. At most `seconds`.
+    bool WaitUntilDrawn(const std::string& window, int seconds) const
+    {
+        std::string before;
+        for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+            const CommandRun now = RunCommand(On() + "xwd -id " + window + " -silent | md5sum");
+            if (now.status == 0 && now.output == before)
+                return true;
+            before = now.output;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
     const VirtualDisplay* m_display = nullptr;
 
     // The host's menu, opened by a right-click where the tool says: "Utiliser filtre" carries the
@@ -94,14 +134,19 @@ protected:
         ASSERT_TRUE(std::regex_search(said, at, std::regex("menu Catalogue at (-?\\d+),(-?\\d+)"))) << said;
         const int x = std::stoi(at[1].str()), y = std::stoi(at[2].str());
         RunCommand(On() + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         const std::string screen = output + "-menu.png";
-        // (xwd reads windows of one visual over each other as black: the menu's would be.)
-        RunCommand(On() + "import -window root " + screen);
         // Rows of 18 pixels from 3 below the click; the check mark's place is the rows' first 20 pixels.
         constexpr int kRow = 18, kFirstRow = 3, kDefineFilter = 2, kUseFilter = 3;
-        const int checkMark = DarkPixels(screen, x + 2, y + kFirstRow + kUseFilter * kRow, 18, kRow);
-        const int noMark = DarkPixels(screen, x + 2, y + kFirstRow + kDefineFilter * kRow, 18, kRow);
+        int checkMark = 0, noMark = 0;
+        // Screenshots until the menu shows its check mark, at most 10 s: the host opens it in its
+        // own time. (xwd reads windows of one visual over each other as black: the menu's would be.)
+        for (int attempt = 0; attempt < 50 && checkMark <= noMark + 10; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            RunCommand(On() + "import -window root " + screen);
+            checkMark = DarkPixels(screen, x + 2, y + kFirstRow + kUseFilter * kRow, 18, kRow);
+            noMark = DarkPixels(screen, x + 2, y + kFirstRow + kDefineFilter * kRow, 18, kRow);
+        }
         EXPECT_GT(checkMark, noMark + 10) << "no check mark before \"Utiliser filtre\" (" << checkMark << " dark pixels, "
                                           << noMark << " before the row above): " << screen;
         // The first item opens the database dialog.
@@ -109,7 +154,7 @@ protected:
                    " click 1");
         const std::string dialog = WaitForWindow("^Ajout / suppression de bases de donn", 10);
         ASSERT_FALSE(dialog.empty()) << "the database dialog did not open";
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        WaitUntilDrawn(dialog, 10);
         const std::string before = output + "-databases-before.png", after = output + "-databases-after.png";
         RunCommand(On() + "xwd -id " + dialog + " -silent | convert xwd:- png:" + before);
         // Its window holds its client area: "Ajouter..." at the lower left, the list's titles above.
@@ -117,7 +162,8 @@ protected:
         const std::string open = WaitForWindow("^(Ouvrir|Open)$", 10);
         EXPECT_FALSE(open.empty()) << "the open dialog did not open";
         RunCommand(On() + "xdotool key Escape");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        EXPECT_TRUE(WaitUntilGone("^(Ouvrir|Open)$", 10)) << "the open dialog stayed";
+        WaitUntilDrawn(dialog, 10);
         RunCommand(On() + "xwd -id " + dialog + " -silent | convert xwd:- png:" + after);
         // The band of the column titles, inside the list.
         for (const std::string& picture : {before, after})
@@ -130,17 +176,25 @@ protected:
         EXPECT_GT(DarkPixels(after, 14, 43, 460, 18), 40) << "no titles in the band: " << after;
         PressF1(output + "-databases-help.png");
         RunCommand(On() + "xdotool key Escape");  // "Annuler"
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        // "Choisir un objet..." by its access key in the same menu.
+        EXPECT_TRUE(WaitUntilGone("^Ajout / suppression de bases de donn", 10)) << "the database dialog stayed";
+        // "Choisir un objet..." by its access key in the same menu, once it shows.
         RunCommand(On() + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const std::string again = output + "-menu-again.png";
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            RunCommand(On() + "import -window root " + again);
+            if (DarkPixels(again, x + 2, y + kFirstRow + kUseFilter * kRow, 18, kRow) >
+                DarkPixels(again, x + 2, y + kFirstRow + kDefineFilter * kRow, 18, kRow) + 10)
+                break;
+        }
         RunCommand(On() + "xdotool key c");
         const std::string selection = WaitForWindow("lection d.objet$", 10);  // (one pattern character per byte)
         ASSERT_FALSE(selection.empty()) << "the object selection dialog did not open";
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        WaitUntilDrawn(selection, 10);
         PressF1(output + "-selection-help.png");
         RunCommand(On() + "xdotool key Escape");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(WaitUntilGone("lection d.objet$", 10)) << "the object selection dialog stayed";
     }
 
     // F1 where the keyboard is: the help box comes up, painted (a light face with dark text on it),
@@ -150,7 +204,7 @@ protected:
         RunCommand(On() + "xdotool key F1");
         const std::string box = WaitForWindow("^(Aide|Help)$", 10);
         ASSERT_FALSE(box.empty()) << "F1 brought up no help box";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        WaitUntilDrawn(box, 10);
         RunCommand(On() + "import -window " + box + " " + picture);
         std::istringstream tones(
             RunCommand("convert " + picture + " -colorspace Gray -format '%[fx:mean] %[fx:minima]' info:").output);
@@ -159,7 +213,7 @@ protected:
         EXPECT_GT(mean, 0.5) << picture;
         EXPECT_LT(darkest, 0.3) << picture;
         RunCommand(On() + "xdotool key Return");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(WaitUntilGone("^(Aide|Help)$", 10)) << "the help box stayed";
     }
 };
 
@@ -181,11 +235,12 @@ TEST_P(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
                          " --stay >" + buttons + " 2>&1");
     });
     // The steps done, the tool names its buttons and waits for the person.
-    const bool staying = WaitForFile(output + "/" + kLastStep, 110);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const bool staying =
+        WaitForFile(output + "/" + kLastStep, 110) && WaitForSaying(buttons, "the explorer stays open", 20);
     const CommandRun window = RunCommand(on + "xdotool search --name '^Halvo$' 2>&1");
     std::string id = window.output.substr(0, window.output.find('\n'));
     if (staying && !id.empty()) {
+        WaitUntilDrawn(id, 10);
         RunCommand(on + "xwd -id " + id + " -silent | convert xwd:- png:" + shot);
         // The textures' button, where the tool says it is.
         const CommandRun said = RunCommand("cat " + buttons);
@@ -193,7 +248,6 @@ TEST_P(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
         const std::string text = said.output;
         if (std::regex_search(text, at, std::regex("button " + std::to_string(kTexturesCommand) + " at (-?\\d+),(-?\\d+)")))
             RunCommand(on + "xdotool mousemove " + at[1].str() + " " + at[2].str() + " click 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         LookAtTheMenuAndTheDatabaseDialog(text, output);
         // A click in the host's own area gives it the keyboard; Alt+F4 closes it.
         RunCommand(on + "xdotool mousemove 100 300 click 1");

@@ -49,6 +49,29 @@ protected:
         return {};
     }
     std::string On() const { return "DISPLAY=" + m_display->Name() + " "; }
+    // Until the window's pixels (xwd's picture of it) are the same twice in a row, a tenth of a
+    // second apart: the program has drawn it and the display shows it. At most 10 s.
+    void WaitUntilDrawn(const std::string& window) const
+    {
+        std::string before;
+        for (int tenth = 0; tenth < 100; ++tenth) {
+            const CommandRun now = RunCommand(On() + "xwd -id " + window + " -silent | md5sum");
+            if (now.status == 0 && now.output == before)
+                return;
+            before = now.output;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    // Until no window whose name matches is on the display, at most `seconds`.
+    bool WaitUntilGone(const std::string& name, int seconds) const
+    {
+        for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+            if (RunCommand(On() + "xdotool search --onlyvisible --name " + ShellQuoted(name) + " 2>/dev/null").output.empty())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
     // Takes a picture of the screen into `picture` and answers the mean brightness of the window's
     // part of it, 0 (black) to 1.
     double Brightness(const std::string& picture, const std::string& window) const
@@ -106,7 +129,7 @@ TEST_F(PagesOnADisplay, TheSheetComesUpInThePersonsLanguageAndEndsWithEscape)
     std::thread run([&] { shown = RunCommand(On() + "timeout 60 " + tool + "pages " + ShellQuoted(object) + " 2>&1"); });
     const std::string window = WaitForWindow("^Propri.*s de chaise\\.hvo$", 30);
     if (!window.empty()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        WaitUntilDrawn(window);
         RunCommand(On() + "xwd -id " + window + " -silent | convert xwd:- png:" + ShellQuoted(shot));
         RunCommand(On() + "xdotool windowactivate --sync " + window + " key Escape");
     }
@@ -166,8 +189,8 @@ TEST_F(PagesOnADisplay, OpenWithoutAProgramForTheFileSaysSo)
             for (int tenth = 0; tenth < 100 && (painted = Brightness(shot, box)) < 0.5; ++tenth)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             RunCommand(On() + "xdotool windowactivate --sync " + box + " key Return");
+            EXPECT_TRUE(WaitUntilGone("^chaise\\.hvo$", 10)) << "the box stayed";
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         RunCommand(On() + "xdotool windowactivate --sync " + sheet + " key Escape");
     }
     run.join();
