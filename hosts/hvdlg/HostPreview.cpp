@@ -25,7 +25,14 @@ struct Preview {
     WNDPROC previous = nullptr;
     RECT rect{};
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, rows from the top; empty: only the frame
+    std::vector<OutlineBox> drawn;  // the outline the pixels show
 };
+
+bool SameBox(const OutlineBox& a, const OutlineBox& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.width == b.width && a.depth == b.depth &&
+           a.height == b.height && a.part == b.part && a.turn == b.turn && a.rise == b.rise;
+}
 
 std::map<HWND, Preview>& Previews()
 {
@@ -203,6 +210,7 @@ void AttachHostPreview(HWND window, const RECT& rect)
     }
     found->second.rect = rect;
     found->second.pixels.clear();
+    found->second.drawn.clear();
     InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -212,11 +220,18 @@ void ShowInHostPreview(HWND window, const std::vector<OutlineBox>& outline)
     if (found == Previews().end())
         return;
     Preview& preview = found->second;
-    std::vector<uint32_t> pixels =
-        Render(outline, preview.rect.right - preview.rect.left, preview.rect.bottom - preview.rect.top);
-    if (pixels.empty())
-        return;
-    preview.pixels = std::move(pixels);
+    // The library hands the record over after every change of a field, mostly with an outline
+    // that changed nothing: the picture it shows is drawn again only when the outline changed.
+    const bool unchanged = !preview.pixels.empty() && outline.size() == preview.drawn.size() &&
+                           std::equal(outline.begin(), outline.end(), preview.drawn.begin(), SameBox);
+    if (!unchanged) {
+        std::vector<uint32_t> pixels =
+            Render(outline, preview.rect.right - preview.rect.left, preview.rect.bottom - preview.rect.top);
+        if (pixels.empty())
+            return;
+        preview.pixels = std::move(pixels);
+        preview.drawn = outline;
+    }
     InvalidateRect(window, nullptr, TRUE);
 }
 

@@ -237,17 +237,25 @@ std::optional<RECT> DrawnText(const Control& c)
 void CheckStackedTexts(const std::string& dialogName, const std::vector<Control>& controls,
                        std::vector<std::string>& faults)
 {
-    for (const Control& upper : controls) {
+    // Each label's text is measured once: measuring takes a device context and lays the text out,
+    // and every pair of labels is compared.
+    std::vector<std::optional<RECT>> drawn;
+    drawn.reserve(controls.size());
+    for (const Control& c : controls)
+        drawn.push_back(DrawnText(c));
+    for (size_t u = 0; u < controls.size(); ++u) {
+        const Control& upper = controls[u];
         const size_t last = upper.text.find_last_not_of(" \r\n");
         if (last == std::string::npos || upper.text[last] != ':')
             continue;
-        const std::optional<RECT> a = DrawnText(upper);
+        const std::optional<RECT>& a = drawn[u];
         if (!a)
             continue;
-        for (const Control& lower : controls) {
+        for (size_t l = 0; l < controls.size(); ++l) {
+            const Control& lower = controls[l];
             if (lower.window == upper.window || lower.parent != upper.parent)
                 continue;
-            const std::optional<RECT> b = DrawnText(lower);
+            const std::optional<RECT>& b = drawn[l];
             if (b && a->top < b->top && b->top <= a->bottom && a->left < b->right && b->left < a->right)
                 faults.push_back(Named(dialogName, lower) + ": its text touches the text of " + Named(dialogName, upper));
         }
@@ -368,11 +376,16 @@ void CheckCombo(const std::string& dialogName, const Control& c, std::vector<std
     RECT client{};
     GetClientRect(c.window, &client);
     const int field = Width(client) - 2 * kSunkenEdge - GetSystemMetrics(SM_CXVSCROLL) - 2 * (kFieldInset + kItemInset);
+    // What shows of each entry, measured once for the comparisons of every pair.
+    std::vector<std::string> shown;
+    shown.reserve(entries.size());
+    for (const std::string& entry : entries)
+        shown.push_back(Shown(dc, entry, field));
     for (size_t i = 0; i < entries.size(); ++i)
         for (size_t j = i + 1; j < entries.size(); ++j)
-            if (entries[i] != entries[j] && Shown(dc, entries[i], field) == Shown(dc, entries[j], field)) {
+            if (entries[i] != entries[j] && shown[i] == shown[j]) {
                 faults.push_back(Named(dialogName, c) + ": closed, \"" + entries[i] + "\" and \"" + entries[j] +
-                                 "\" both show as \"" + Shown(dc, entries[i], field) + "\"");
+                                 "\" both show as \"" + shown[i] + "\"");
                 i = entries.size();
                 break;
             }

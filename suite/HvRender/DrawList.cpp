@@ -69,6 +69,19 @@ public:
     // Bottom-up rows, as GL counts them.
     const uint32_t* Bits() const { return bits_; }
 
+    // The image's rows turned over for GL and back, `count` of each, kept between draws: buffers
+    // as large as the image, made anew for every draw, were filled and paged in each time.
+    std::vector<uint32_t>& Colours(size_t count)
+    {
+        colours_.resize(count);
+        return colours_;
+    }
+    std::vector<float>& Depths(size_t count)
+    {
+        depths_.resize(count);
+        return depths_;
+    }
+
 private:
     void Release()
     {
@@ -94,6 +107,8 @@ private:
     HGLRC context_ = nullptr;
     const uint32_t* bits_ = nullptr;
     int width_ = 0, height_ = 0;
+    std::vector<uint32_t> colours_;
+    std::vector<float> depths_;
 };
 
 std::mutex targetMutex;
@@ -126,11 +141,11 @@ void SetCamera(const lmworldtyp& world, const Camera& camera)
 }
 
 // Puts the image's colours and depths into GL's buffers, so that a draw adds to what it holds.
-void LoadImage(const lmzbuffertyp& z)
+void LoadImage(Target& target, const lmzbuffertyp& z)
 {
     const size_t w = static_cast<size_t>(z.width);
-    std::vector<uint32_t> colour(z.colour.size());
-    std::vector<float> depth(z.depth.size());
+    std::vector<uint32_t>& colour = target.Colours(z.colour.size());
+    std::vector<float>& depth = target.Depths(z.depth.size());
     for (int y = 0; y < z.height; ++y) {
         const size_t from = static_cast<size_t>(z.height - 1 - y) * w, to = static_cast<size_t>(y) * w;
         std::copy_n(z.colour.begin() + from, w, colour.begin() + to);
@@ -292,9 +307,9 @@ long DrawInstance(const lmiobjtyp& instance, const Camera& camera, const Lightin
 }
 
 // GL's picture (through the DIB section's rows) and depths back into the image.
-bool StoreImage(const Target& target, lmzbuffertyp& z)
+bool StoreImage(Target& target, lmzbuffertyp& z)
 {
-    std::vector<float> depth(z.depth.size());
+    std::vector<float>& depth = target.Depths(z.depth.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, z.width, z.height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
     if (!SwapBuffers(target.Dc()))
@@ -326,7 +341,7 @@ int lmDrawIObjList(const lmrendercontext* context, lmiobjtyp* const* list, const
     Target& target = SharedTarget();
     if (!target.Prepare(z.width, z.height) || !wglMakeCurrent(target.Dc(), target.Context()))
         return 0;
-    LoadImage(z);
+    LoadImage(target, z);
     const bool ownViewport = context->viewportWidth > 0 && context->viewportHeight > 0;
     camera.FitTo(ownViewport ? context->viewportWidth : z.width, ownViewport ? context->viewportHeight : z.height);
     SetCamera(world, camera);

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -18,6 +20,10 @@
 #include "VirtualDisplay.h"
 #include "testsupport/RunTool.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 using x11test::Desktop;
@@ -26,12 +32,120 @@ using x11test::VirtualDisplay;
 using test_support::CommandRun;
 using test_support::RunCommand;
 
+using namespace std::chrono_literals;
+
 // What a run on the display gave: the runner's output and status, and the exit status of each of
 // the person's actions.
 struct ShownRun {
     CommandRun ran;
     std::vector<int> actions;
 };
+
+// The person's eyes on the display: which window of the runner has the keyboard, asked of the
+// server on a connection of the test's own. A look through xdotool started a shell and a program
+// each time, some tens of milliseconds of processor; this one is a few round trips.
+class Screen {
+public:
+    explicit Screen(const std::string& name) : m_name(name), m_display(XOpenDisplay(name.c_str()))
+    {
+        // A window may go between two questions about it: the error that brings is no fault.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    }
+    ~Screen()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    struct Window {
+        unsigned long id;
+        std::string name;
+    };
+
+    // The window of the runner (its windows are of the class "Suite") that is on the screen and has
+    // the keyboard; none while the keyboard is elsewhere or nowhere.
+    std::optional<Window> KeyboardOwner()
+    {
+        if (!m_display)
+            return std::nullopt;
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        XWindowAttributes attributes{};
+        if (focus == None || focus == PointerRoot || !XGetWindowAttributes(m_display, focus, &attributes) ||
+            attributes.map_state != IsViewable)
+            return std::nullopt;
+        XClassHint kind{};
+        if (!XGetClassHint(m_display, focus, &kind))
+            return std::nullopt;
+        const bool runners = kind.res_class && std::string(kind.res_class) == "Suite";
+        XFree(kind.res_name);
+        XFree(kind.res_class);
+        if (!runners)
+            return std::nullopt;
+        return Window{focus, Name(focus)};
+    }
+
+    // Looks until a window of the runner whose name matches `name` (an extended regular expression,
+    // ignoring case, as xdotool's --name) has the keyboard; false when none had within `limit`.
+    bool WaitForKeyboard(const std::string& name, std::chrono::milliseconds limit)
+    {
+        const std::regex wanted(name, std::regex::extended | std::regex::icase);
+        for (const auto end = std::chrono::steady_clock::now() + limit;;) {
+            if (const std::optional<Window> owner = KeyboardOwner(); owner && std::regex_search(owner->name, wanted))
+                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(kLookInterval);
+        }
+    }
+
+    // Runs a command on this display, as RunCommand does.
+    CommandRun Run(const std::string& command) const { return RunCommand("DISPLAY=" + m_name + " " + command); }
+
+    // Between two looks at the screen.
+    static constexpr std::chrono::milliseconds kLookInterval{20};
+
+private:
+    std::string Name(::Window window)
+    {
+        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string name;
+        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False), 0, 1024, False, utf8,
+                               &type, &format, &items, &after, &data) == Success &&
+            data) {
+            name.assign(reinterpret_cast<const char*>(data), items);
+            XFree(data);
+        }
+        return name;
+    }
+
+    std::string m_name;
+    ::Display* m_display;
+};
+
+// One thing the person does: an xdotool command, or a look at the screen until what it waits for
+// is there (its status 0 then, 1 when it never came).
+struct Step {
+    Step(const char* command) : command(command) {}
+    Step(std::string command) : command(std::move(command)) {}
+    Step(std::function<bool(Screen&)> look) : look(std::move(look)) {}
+    std::string command;
+    std::function<bool(Screen&)> look;
+};
+
+// A look until the window named `name` has the keyboard, as a person looks before typing there
+// (within ten seconds: a window manager on a busy machine may give it late).
+Step KeyboardTo(const std::string& name)
+{
+    return Step(std::function<bool(Screen&)>([name](Screen& screen) { return screen.WaitForKeyboard(name, 10s); }));
+}
 
 // An action clicking the point (x, y), in dialog units, of the visible window whose name matches
 // `name` and whose client area is `width` x `height` dialog units: found in the window's size as
@@ -77,24 +191,26 @@ protected:
     const VirtualDisplay& Display() const { return *m_display; }
 
     // Runs the runner with `arguments` on the display while a person waits for the dialog whose
-    // title matches `title` and does `actions` (xdotool commands). `environment` ("NAME=VALUE ...")
-    // is the runner's besides the test's own.
-    ShownRun Show(const std::string& arguments, const std::string& title, const std::vector<std::string>& actions,
+    // title matches `title` and does `steps`. `environment` ("NAME=VALUE ...") is the runner's
+    // besides the test's own. Keys go to the window that has the keyboard when the display takes
+    // them: a step that moves the keyboard to another window is followed by a look until it is
+    // there, as a person looks before typing on.
+    ShownRun Show(const std::string& arguments, const std::string& title, const std::vector<Step>& steps,
                   const std::string& screenshot, const std::string& environment = "")
     {
-        const std::string on = "DISPLAY=" + Display().Name() + " ";
         ShownRun shown;
         std::thread person([&] {
             // The dialog shows once the library is loaded; then the person types and ends it.
-            [[maybe_unused]] int ignored =
-                std::system((on + "timeout 60 xdotool search --sync --name '" + title + "' >/dev/null").c_str());
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            Screen screen(Display().Name());
+            screen.WaitForKeyboard(title, 60s);
             if (!screenshot.empty())
-                ignored = std::system((on + "xwd -root -silent | convert xwd:- png:" + screenshot).c_str());
-            for (const std::string& action : actions) {
-                const int status = std::system((on + "timeout 30 xdotool " + action + " >/dev/null").c_str());
-                shown.actions.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                screen.Run("xwd -root -silent | convert xwd:- png:" + screenshot);
+            for (const Step& step : steps) {
+                if (step.look) {
+                    shown.actions.push_back(step.look(screen) ? 0 : 1);
+                    continue;
+                }
+                shown.actions.push_back(screen.Run("timeout 30 xdotool " + step.command + " >/dev/null").status);
             }
         });
         // A dialog that no key reaches would wait for good: the runner gets a minute and a half.
@@ -134,15 +250,16 @@ TEST_P(RunnerOnADisplay, TheRoofVariantDialogWithoutCaptionTakesTheKeys)
     // The dialog has no caption. A slope out of range, typed after Tab, is refused with a message
     // box when Tab leaves it: Return closes the box, Escape the dialog. Then Return confirms it.
     // The person waits until the box has the keyboard, as one looks at it before pressing a key: a
-    // window manager on a busy machine may give it the focus after it shows.
+    // window manager on a busy machine may give it the focus after it shows; and until the dialog
+    // has it again.
     const ShownRun refused = Show("--roof 3", "Toiture",
-                                  {"key Tab", "type --delay 40 95", "key Tab",
-                                   "search --sync --onlyvisible --name 'HvDlg.dll' windowfocus --sync %1", "key Return",
-                                   "key Escape"},
+                                  {"key Tab", "type --delay 40 95", "key Tab", KeyboardTo("HvDlg.dll"), "key Return",
+                                   KeyboardTo("Toiture"), "key Escape"},
                                   "");
     EXPECT_EQ(refused.ran.status, 0) << refused.ran.output;
-    ASSERT_EQ(refused.actions.size(), 6u);
+    ASSERT_EQ(refused.actions.size(), 7u);
     EXPECT_EQ(refused.actions[3], 0) << "no message box refused the slope";
+    EXPECT_EQ(refused.actions[5], 0) << "the dialog did not get the keyboard back from the box";
     EXPECT_NE(refused.ran.output.find("--roof 3: result 0\n"), std::string::npos) << refused.ran.output;
 
     const ShownRun confirmed = Show("--roof 3", "Toiture", {"key Tab", "type --delay 40 40", "key Tab", "key Return"}, "");
@@ -158,15 +275,15 @@ TEST_P(RunnerOnADisplay, ARefusedHeightGivesTheKeyboardBackToItsField)
     const std::string shot =
         std::string(CAPTURE_FOLDER) + "/hvdlg-host-show-219-refused-" + x11test::NameOf(GetParam()) + ".png";
     const ShownRun run = Show("--stair 16", "Remarque",
-                              {"key Return", "search --sync --onlyvisible --name 'STUFWERK'", "key Tab", "key Tab",
-                               "key Tab", "type --delay 40 x95", "key Tab",
-                               "search --sync --onlyvisible --name 'HvDlg.dll'", "key Return", "type --delay 40 295",
-                               "key Tab", "exec --sync sh -c 'xwd -root -silent | convert xwd:- png:" + shot + "'",
-                               "key Return"},
+                              {"key Return", KeyboardTo("STUFWERK"), "key Tab", "key Tab", "key Tab",
+                               "type --delay 40 x95", "key Tab", KeyboardTo("HvDlg.dll"), "key Return",
+                               KeyboardTo("STUFWERK"), "type --delay 40 295", "key Tab",
+                               "exec --sync sh -c 'xwd -root -silent | convert xwd:- png:" + shot + "'", "key Return"},
                               "");
     EXPECT_EQ(run.ran.status, 0) << run.ran.output;
-    ASSERT_EQ(run.actions.size(), 13u);
+    ASSERT_EQ(run.actions.size(), 14u);
     EXPECT_EQ(run.actions[7], 0) << "no message box refused the height\n" << run.ran.output;
+    EXPECT_EQ(run.actions[9], 0) << "the dialog did not get the keyboard back from the box\n" << run.ran.output;
     EXPECT_NE(run.ran.output.find("--stair 16: result 1\n"), std::string::npos) << run.ran.output;
     EXPECT_NE(run.ran.output.find("--stair 16: record stair kind 16 height 295 "), std::string::npos) << run.ran.output;
     // The refusal showed once, and the run ended without a word of the X server's.
@@ -191,17 +308,19 @@ TEST_P(RunnerOnADisplay, TheClickAfterARefusedHeightActsWhereItLands)
     const std::string startLevel = ClickInDialogUnits(stair, 428, 270, 116, 60);
     const std::string closedWithin5s = "exec --sync sh -c 'for i in $(seq 50); do xdotool search --onlyvisible --name " +
                                        stair + " >/dev/null || exit 0; sleep 0.1; done; exit 1'";
+    // The person clicks in the dialog again once it has the keyboard back: the box may stand over
+    // the place clicked until it goes.
     const ShownRun run = Show("--stair 16", "Remarque",
-                              {"key Return", "search --sync --onlyvisible --name " + stair, height, "key ctrl+a",
-                               "type --delay 40 999", startLevel, ClickBoxButton(0, 3), height, "key ctrl+a",
-                               "type --delay 40 999", startLevel, ClickBoxButton(0, 3),
+                              {"key Return", KeyboardTo(stair), height, "key ctrl+a", "type --delay 40 999", startLevel,
+                               ClickBoxButton(0, 3), KeyboardTo(stair), height, "key ctrl+a", "type --delay 40 999",
+                               startLevel, ClickBoxButton(0, 3), KeyboardTo(stair),
                                ClickInDialogUnits(stair, 428, 270, 344, 177), closedWithin5s, "key Escape"},
                               "", "LC_ALL=fr_FR.UTF-8");
     EXPECT_EQ(run.ran.status, 0) << run.ran.output;
-    ASSERT_EQ(run.actions.size(), 15u);
+    ASSERT_EQ(run.actions.size(), 17u);
     EXPECT_EQ(run.actions[6], 0) << "no box refused the height\n" << run.ran.output;
-    EXPECT_EQ(run.actions[11], 0) << "the height typed after the box was not refused\n" << run.ran.output;
-    EXPECT_EQ(run.actions[13], 0) << "one click on OK did not end the dialog\n" << run.ran.output;
+    EXPECT_EQ(run.actions[12], 0) << "the height typed after the box was not refused\n" << run.ran.output;
+    EXPECT_EQ(run.actions[15], 0) << "one click on OK did not end the dialog\n" << run.ran.output;
     EXPECT_NE(run.ran.output.find("--stair 16: result 1\n"), std::string::npos) << run.ran.output;
     EXPECT_NE(run.ran.output.find("--stair 16: record stair: width 90 cm, start level 0 cm, height 280 cm,"),
               std::string::npos)
@@ -220,26 +339,45 @@ TEST_P(RunnerOnADisplay, AideNamesTheHelpFileThatIsNotInstalled)
     const std::string box =
         std::string(CAPTURE_FOLDER) + "/hvdlg-host-show-help-box-" + x11test::NameOf(GetParam()) + ".png";
     const std::string clickAide = ClickInDialogUnits("cartouche", 406, 239, 374, 69);
-    const std::string capture = "exec --sync sh -c 'import -window root " + shot + "; import -window " +
-                                "$(xdotool search --onlyvisible --name ^Aide$ | head -n 1) " + box + "'";
+    // The box is painted when its face is light, and its text and icon dark on it.
+    auto tones = [&box] {
+        std::istringstream read(
+            RunCommand("convert " + box + " -colorspace Gray -format '%[fx:mean] %[fx:minima]' info:").output);
+        double mean = 0, darkest = 1;
+        return read >> mean >> darkest ? std::optional(std::pair(mean, darkest)) : std::nullopt;
+    };
+    // The person looks at the box, which has the keyboard, until it is painted; then the screen.
+    const Step capture(std::function<bool(Screen&)>([&](Screen& screen) {
+        for (const auto end = std::chrono::steady_clock::now() + 10s;;) {
+            if (const std::optional<Screen::Window> owner = screen.KeyboardOwner()) {
+                screen.Run("import -window " + std::to_string(owner->id) + " " + box);
+                if (const auto painted = tones(); painted && painted->first > 0.5 && painted->second < 0.3) {
+                    screen.Run("import -window root " + shot);
+                    return true;
+                }
+            }
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(100ms);
+        }
+    }));
     RunCommand("rm -f " + box);
     const ShownRun run = Show("--titleblock", "cartouche",
-                              {clickAide, "search --sync --onlyvisible --name '^Aide$' windowfocus --sync %1",
-                               "sleep 0.5", capture, "key Return", "key Escape"},
+                              {clickAide, KeyboardTo("^Aide$"), capture, "key Return", KeyboardTo("cartouche"),
+                               "key Escape"},
                               "", "LC_ALL=fr_FR.UTF-8");
     EXPECT_EQ(run.ran.status, 0) << run.ran.output;
     ASSERT_EQ(run.actions.size(), 6u);
     EXPECT_EQ(run.actions[1], 0) << "no help box came up\n" << run.ran.output;
+    EXPECT_EQ(run.actions[4], 0) << "the dialog did not get the keyboard back from the box\n" << run.ran.output;
     const std::regex told("--titleblock: report: Impossible de trouver le fichier Z:\\\\[^\n]*\\\\Halvo\\.hlp\\.\n");
     EXPECT_TRUE(std::regex_search(run.ran.output, told)) << run.ran.output;
     EXPECT_NE(run.ran.output.find("--titleblock: result 0\n"), std::string::npos) << run.ran.output;
     // The box was painted: its face is light, and its text and icon dark on it.
-    std::istringstream tones(
-        RunCommand("convert " + box + " -colorspace Gray -format '%[fx:mean] %[fx:minima]' info:").output);
-    double mean = 0, darkest = 1;
-    ASSERT_TRUE(tones >> mean >> darkest) << "no picture of the box at " << box;
-    EXPECT_GT(mean, 0.5);
-    EXPECT_LT(darkest, 0.3);
+    const std::optional<std::pair<double, double>> painted = tones();
+    ASSERT_TRUE(painted) << "no picture of the box at " << box;
+    EXPECT_GT(painted->first, 0.5);
+    EXPECT_LT(painted->second, 0.3);
 }
 
 TEST_P(RunnerOnADisplay, TheInstalledCostTablesPriceTheProjectAndRepaintTheirDescription)
@@ -252,12 +390,42 @@ TEST_P(RunnerOnADisplay, TheInstalledCostTablesPriceTheProjectAndRepaintTheirDes
     const std::string dialog = "Estimatif";
     const std::string shot =
         std::string(CAPTURE_FOLDER) + "/hvdlg-host-show-cost-" + x11test::NameOf(GetParam()) + ".png";
+    // The share of black in the band of the picture, none when there is no picture. The picture
+    // is the dialog's client area; the band is found in dialog units of its size.
+    auto blackInBand = [&shot]() -> std::optional<double> {
+        std::istringstream size(RunCommand("identify -format '%w %h' " + shot + " 2>/dev/null").output);
+        int width = 0, height = 0;
+        if (!(size >> width >> height))
+            return std::nullopt;
+        const int left = width * (7 + 473 * 49 / 100) / 487, right = width * (7 + 473 * 58 / 100) / 487;
+        const int top = height * 87 / 311, bottom = height * 95 / 311;
+        std::istringstream share(
+            RunCommand("convert " + shot + " -crop " + std::to_string(right - left) + "x" +
+                       std::to_string(bottom - top) + "+" + std::to_string(left) + "+" + std::to_string(top) +
+                       " +repage -colorspace Gray -threshold 15% -negate -format '%[fx:mean]' info:")
+                .output);
+        double blackShare = 1;
+        return share >> blackShare ? std::optional(blackShare) : std::nullopt;
+    };
+    // The person looks at the dialog, which keeps the keyboard, until the description is repainted
+    // (a trace left there stays), as one waits for the screen to follow the clicks.
+    const Step capture(std::function<bool(Screen&)>([&](Screen& screen) {
+        for (const auto end = std::chrono::steady_clock::now() + 10s;;) {
+            if (const std::optional<Screen::Window> owner = screen.KeyboardOwner();
+                owner && owner->name.find(dialog) != std::string::npos) {
+                screen.Run("import -window " + std::to_string(owner->id) + " " + shot);
+                if (blackInBand() == 0.0)
+                    return true;
+            }
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(100ms);
+        }
+    }));
     RunCommand("rm -f " + shot);
     const ShownRun run =
         Show("--cost", dialog,
-             {ClickInDialogUnits(dialog, 487, 311, 360, 52), ClickInDialogUnits(dialog, 487, 311, 276, 78),
-              "exec --sync sh -c 'sleep 0.5; import -window $(xdotool search --onlyvisible --name " + dialog +
-                  " | head -n 1) " + shot + "'",
+             {ClickInDialogUnits(dialog, 487, 311, 360, 52), ClickInDialogUnits(dialog, 487, 311, 276, 78), capture,
               "key Return"},
              "", "LC_ALL=fr_FR.UTF-8");
     EXPECT_EQ(run.ran.status, 0) << run.ran.output;
@@ -265,20 +433,9 @@ TEST_P(RunnerOnADisplay, TheInstalledCostTablesPriceTheProjectAndRepaintTheirDes
     EXPECT_NE(run.ran.output.find("--cost: record cost estimate: table \"Petit collectif ( Immeuble"), std::string::npos)
         << run.ran.output;
     EXPECT_NE(run.ran.output.find("totals 172200 / 212100 / 266700\n"), std::string::npos) << run.ran.output;
-    // The picture is the dialog's client area; the band is found in dialog units of its size.
-    std::istringstream size(RunCommand("identify -format '%w %h' " + shot).output);
-    int width = 0, height = 0;
-    ASSERT_TRUE(size >> width >> height) << "no picture of the dialog at " << shot;
-    const int left = width * (7 + 473 * 49 / 100) / 487, right = width * (7 + 473 * 58 / 100) / 487;
-    const int top = height * 87 / 311, bottom = height * 95 / 311;
-    std::istringstream share(RunCommand("convert " + shot + " -crop " + std::to_string(right - left) + "x" +
-                                        std::to_string(bottom - top) + "+" + std::to_string(left) + "+" +
-                                        std::to_string(top) +
-                                        " +repage -colorspace Gray -threshold 15% -negate -format '%[fx:mean]' info:")
-                                 .output);
-    double blackShare = 1;
-    ASSERT_TRUE(share >> blackShare);
-    EXPECT_EQ(blackShare, 0) << "a trace of the longer caption in " << shot;
+    const std::optional<double> blackShare = blackInBand();
+    ASSERT_TRUE(blackShare) << "no picture of the dialog at " << shot;
+    EXPECT_EQ(*blackShare, 0) << "a trace of the longer caption in " << shot;
 }
 
 // The lines "<element>: result <n>" of a run, in order.
@@ -327,30 +484,28 @@ TEST_P(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
             RunCommand("timeout 400 " + std::string(HVDLG_HOST_PROGRAM) + " --ok --out " + out + "/headless --all 2>&1");
     });
 
-    // The person presses Return while the runner says the dialogs are theirs: from its "over to
-    // you" to the element's result.
-    const std::string on = "DISPLAY=" + Display().Name() + " ";
+    // The person presses Return while the runner says the dialogs are theirs (from its "over to
+    // you" to the element's result), in each dialog of the runner that has the keyboard, with a
+    // window manager or without.
     std::atomic<bool> done{false}, turn{false};
     std::thread person([&] {
-        // The newest window the person pressed Return in, and when: a window still on the screen
-        // after it (its program busy with the next one) is not answered again until a while later.
-        // The screen is looked at every tenth of a second: some seventy dialogs each waited for
-        // the next look.
-        std::string answered;
+        Screen screen(Display().Name());
+        // The newest window the person pressed Return in, and when: a window that keeps the
+        // keyboard after it (its program busy with the next one) is not answered again until a
+        // while later.
+        unsigned long answered = 0;
         auto answeredAt = std::chrono::steady_clock::now();
         while (!done) {
-            const CommandRun visible = RunCommand(on + "xdotool search --onlyvisible --name '.' 2>/dev/null | tail -n 1");
-            const bool again = std::chrono::steady_clock::now() - answeredAt > std::chrono::seconds(5);
-            if (turn && visible.status == 0 && !visible.output.empty() && (visible.output != answered || again)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                // The dialog the runner opened has the keyboard, with a window manager or without.
-                if (turn) {
-                    [[maybe_unused]] int ignored = std::system((on + "xdotool key Return >/dev/null 2>&1").c_str());
-                    answered = visible.output;
+            const bool again = std::chrono::steady_clock::now() - answeredAt > 5s;
+            if (turn) {
+                if (const std::optional<Screen::Window> owner = screen.KeyboardOwner();
+                    owner && (owner->id != answered || again)) {
+                    screen.Run("xdotool key Return >/dev/null 2>&1");
+                    answered = owner->id;
                     answeredAt = std::chrono::steady_clock::now();
                 }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(Screen::kLookInterval);
         }
     });
     std::string shown;

@@ -40,6 +40,7 @@
 #include "win/PngWriter.h"
 #include "win/RecordingDC.h"
 #include "win/Surface.h"
+#include "win/TemporaryFolder.h"
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
 #include "win/WinInput.h"
@@ -248,14 +249,11 @@ const std::string kStufWerkKatalog =
 
 const char* const kModelle[] = {"Quart_Tournant", "Droit A", "GEN 1", "OSL 2", "W Wange", "Hors liste", "AGEN"};
 
-// Writes the catalogue, the model files, the textures and the plan drawings under the program
-// folder of the host environment.
-void SchreibeKatalog(const win::TemporaryFolder& programm)
+// Writes the files outside tools make into `folder`, as they stand below a program folder: the
+// textures (ImageMagick) and the plan drawing of the quarter-turn form (ezdxf).
+void SchreibeWerkzeugDateien(const win::TemporaryFolder& folder)
 {
-    SchreibeDatei(programm.Posix("Standard/Stufwerk/kg_standard.ini"), Latin1(kStufWerkKatalog));
-    for (const char* modell : kModelle)
-        SchreibeDatei(programm.Posix(std::string("Stufwerk/Modelle/") + modell), "model");
-    const std::filesystem::path texturen = programm.Posix("Stufwerk/Texturen");
+    const std::filesystem::path texturen = folder.Posix("Stufwerk/Texturen");
     std::filesystem::create_directories(texturen);
     const std::map<std::string, std::string> farben{{"Buche", "#D6AA78"}, {"Eiche", "#A06E3C"},
                                                     {"Chrom", "#C8CDD2"}, {"Messing", "#C8AA3C"},
@@ -265,10 +263,22 @@ void SchreibeKatalog(const win::TemporaryFolder& programm)
                                            (texturen / (name + ".bmp")).string() + "'")
                       .status,
                   0);
-    const std::string dxf = programm.Posix("Standard/Stufwerk/Dxf");
+    const std::string dxf = folder.Posix("Standard/Stufwerk/Dxf");
     std::filesystem::create_directories(dxf);
     test_support::RunTool("/usr/bin/python3 " + std::string(STUFWERK_TEST_FOLDER) + "/make-plan-dxf.py '" + dxf +
                           "/Quart_Tournant.dxf'");
+}
+
+// Writes the catalogue, the model files, the textures and the plan drawings under the program
+// folder of the host environment; the tools' files are copied from `werkzeugDateien`.
+void SchreibeKatalog(const win::TemporaryFolder& programm, const win::TemporaryFolder& werkzeugDateien)
+{
+    SchreibeDatei(programm.Posix("Standard/Stufwerk/kg_standard.ini"), Latin1(kStufWerkKatalog));
+    for (const char* modell : kModelle)
+        SchreibeDatei(programm.Posix(std::string("Stufwerk/Modelle/") + modell), "model");
+    std::filesystem::copy(werkzeugDateien.PosixPath(), programm.PosixPath(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const std::string dxf = programm.Posix("Standard/Stufwerk/Dxf");
     // A 100 x 50 drawing of two lines, written by hand.
     SchreibeDatei(dxf + "/Droit A.dxf",
              "0\nSECTION\n2\nENTITIES\n"
@@ -323,6 +333,15 @@ private:
 
 class StufWerk : public ::testing::Test {
 protected:
+    // The tools' files are made once for the program (a start of python with ezdxf costs about a
+    // second of processor under load); every test copies them into a program folder of its own.
+    static void SetUpTestSuite()
+    {
+        s_werkzeugDateien = std::make_unique<win::TemporaryFolder>();
+        SchreibeWerkzeugDateien(*s_werkzeugDateien);
+    }
+    static void TearDownTestSuite() { s_werkzeugDateien.reset(); }
+
     void SetUp() override
     {
         ASSERT_TRUE(host.Load()) << host.Error();
@@ -331,7 +350,8 @@ protected:
         environment.SetUp(host.exports, EINHEIT_CM, hvdlg_host::MakeStoreyBlock(0, false));
         GetHvDlgApp()->m_iniPfad = environment.ProgramFolder().Windows("suite.ini").c_str();
         GetHvDlgApp()->m_halvoTyp = 1;
-        SchreibeKatalog(environment.ProgramFolder());
+        ASSERT_TRUE(s_werkzeugDateien);
+        SchreibeKatalog(environment.ProgramFolder(), *s_werkzeugDateien);
         HvCommonTest_ClearMessages();
         treppe = HvFitoutTest_MakeStair(16);
         std::memset(&info, 0, sizeof info);
@@ -424,6 +444,7 @@ protected:
     TREPPE* treppe = nullptr;
     TREPPENINFO info;
     std::unique_ptr<CTrStufWerkDlg> dialog;
+    static inline std::unique_ptr<win::TemporaryFolder> s_werkzeugDateien;
 };
 
 // ---- Plan-model picker ----------------------------------------------------------------------------
