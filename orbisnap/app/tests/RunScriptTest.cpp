@@ -142,9 +142,17 @@ protected:
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         m_display = &VirtualDisplay::Shared(GetParam());
         ASSERT_TRUE(m_display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
+        // The test looks at the windows through a connection of its own: a window that goes while
+        // it is read is an error the test expects, not the end of the program.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        m_x = XOpenDisplay(m_display->Name().c_str());
+        ASSERT_NE(m_x, nullptr) << m_display->Name();
     }
     void TearDown() override
     {
+        if (m_x)
+            XCloseDisplay(m_x);
+        m_x = nullptr;
         if (m_script > 0) {
             ::kill(m_script, SIGKILL);
             ::waitpid(m_script, nullptr, 0);
@@ -209,23 +217,116 @@ protected:
         }
         return false;
     }
-    // A click at a point of the window's client area.
+    // A person's clicks and keys come apart by longer than a double click lasts: the wizard takes
+    // a second click at the place of the first, or a second Return, for the first's own.
+    void Pace() { std::this_thread::sleep_until(m_lastInput + std::chrono::milliseconds(700)); }
+    // A click at a point of the window's client area, as a person makes it: the pointer comes to
+    // rest over it first, and what it opens (a menu) has a moment to take the keys that follow.
     void Click(const std::string& window, int x, int y)
     {
+        Pace();
         EXPECT_EQ(X("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
                     " sleep 0.3 click 1")
                       .status,
                   0);
+        m_lastInput = Clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
-    // The colour of a point of the window's client area, as ImageMagick prints it ("#D4D0C8").
-    std::string PixelAt(const std::string& window, int x, int y)
+    // Keys by their names ("Tab", "Return"), pressed as a person presses them.
+    void Key(const std::string& keys)
     {
-        const test_support::CommandRun run = X("import -window " + window + " -crop 1x1+" + std::to_string(x) + "+" +
-                                               std::to_string(y) + " -depth 8 txt:- 2>/dev/null");
-        // "# ImageMagick pixel enumeration: ...", then "0,0: (212,208,200)  #D4D0C8  srgb(...)".
-        const size_t hash = run.output.find(" #");
-        return hash == std::string::npos ? run.output : run.output.substr(hash + 1, 7);
+        Pace();
+        EXPECT_EQ(X("xdotool key " + keys).status, 0) << keys;
+        m_lastInput = Clock::now();
+    }
+    // The pixels of a part of the window as the server holds them, 0xRRGGBB row by row; empty
+    // when the window or the part is not there (any more).
+    std::vector<uint32_t> Pixels(const std::string& window, int x, int y, int width, int height)
+    {
+        std::vector<uint32_t> pixels;
+        XImage* image = XGetImage(m_x, std::stoul(window), x, y, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        pixels.reserve(static_cast<size_t>(width) * height);
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+    // Waits until that part of the window shows something else than `before`; false after the wait.
+    bool WaitForChange(const std::vector<uint32_t>& before, const std::string& window, int x, int y, int width,
+                       int height, int seconds = 30)
+    {
+        for (int i = 0; i < seconds * 20; ++i) {
+            if (Pixels(window, x, y, width, height) != before)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Waits until the display gives the keyboard to the window (or a window inside it), which
+    // comes a moment after the window shows; typing before then goes elsewhere.
+    bool WaitForKeyboard(const std::string& window, int seconds = 30)
+    {
+        const Window wanted = std::stoul(window);
+        for (int i = 0; i < seconds * 20; ++i) {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_x, &focus, &revert);
+            for (Window w = focus; w > PointerRoot;) {
+                if (w == wanted)
+                    return true;
+                Window root = 0, parent = 0, *children = nullptr;
+                unsigned count = 0;
+                if (!XQueryTree(m_x, w, &root, &parent, &children, &count))
+                    break;
+                if (children)
+                    XFree(children);
+                w = parent == root ? 0 : parent;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Waits until that part of the window shows a text or a picture, not one colour; false after
+    // the wait.
+    bool WaitForContent(const std::string& window, int x, int y, int width, int height, int seconds = 30)
+    {
+        for (int i = 0; i < seconds * 20; ++i) {
+            const std::vector<uint32_t> part = Pixels(window, x, y, width, height);
+            if (std::any_of(part.begin(), part.end(), [&](uint32_t pixel) { return pixel != part[0]; }))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // A button of the wizard's bottom row works when its caption is drawn black (grey when it is
+    // disabled); `left` and `right` bound the caption in the window.
+    bool CaptionBlack(const std::string& wizard, int left, int right)
+    {
+        const std::vector<uint32_t> caption = Pixels(wizard, left, 460, right - left, 12);
+        return std::count(caption.begin(), caption.end(), 0u) > 10;
+    }
+    // Waits until the wizard that appeared is drawn (its Quit works) and holds the keyboard: a
+    // person sees it, and the clicks and keys go to it.
+    void WaitUntilReady(const std::string& wizard)
+    {
+        bool drawn = false;
+        for (int i = 0; i < 600 && !drawn; ++i) {
+            drawn = CaptionBlack(wizard, 20, 58);
+            if (!drawn)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(drawn) << "the wizard's window was never drawn";
+        EXPECT_TRUE(WaitForKeyboard(wizard)) << "the wizard never got the keyboard";
+    }
+    // The colour of a point of the window's client area (0xRRGGBB; -1 when it cannot be read).
+    int64_t PixelAt(const std::string& window, int x, int y)
+    {
+        const std::vector<uint32_t> pixel = Pixels(window, x, y, 1, 1);
+        return pixel.empty() ? -1 : pixel[0];
     }
     void Screenshot(const std::string& name)
     {
@@ -240,6 +341,8 @@ protected:
     win::TemporaryFolder m_config;
     win::TemporaryFolder m_work;
     pid_t m_script = -1;
+    Clock::time_point m_lastInput;  // of the last click or key
+    Display* m_x = nullptr;
 };
 
 TEST_P(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
@@ -247,7 +350,7 @@ TEST_P(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
     Start(m_work.Posix("out.bmp"));
     const std::string wizard = WaitForWindow("Orbisnap");
     ASSERT_FALSE(wizard.empty()) << "the wizard's window did not appear";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    WaitUntilReady(wizard);
     Screenshot("welcome");
 
     // The window carries the program's icon for the desktop.
@@ -269,17 +372,20 @@ TEST_P(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
         EXPECT_EQ(X("xdotool key Escape").status, 0);
         for (int i = 0; i < 150 && !X("xdotool search --onlyvisible --name '^About Orbisnap$'").output.empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The wizard takes clicks again once the box has given it back the keyboard.
+        EXPECT_TRUE(WaitForKeyboard(wizard)) << "the wizard did not get the keyboard back from the about box";
     }
 
     // Quit, then No: the wizard stays, and its Next > takes the click at once: the load page with
     // its grey list replaces the welcome text.
     const int inListX = 300, inListY = 250;
-    const std::string welcome = PixelAt(wizard, inListX, inListY);
+    const int64_t welcome = PixelAt(wizard, inListX, inListY);
     Click(wizard, 39, 464);
     EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2)) << "no question about quitting";
     EXPECT_EQ(X("xdotool key n").status, 0);
     for (int i = 0; i < 300 && Count(X("xdotool search --onlyvisible --name '^Orbisnap$'").output) > 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(WaitForKeyboard(wizard)) << "the wizard did not get the keyboard back from the question";
     Click(wizard, 561, 464);
     // A loaded machine may take a while to show the page; one click, never a second.
     bool turned = false;
@@ -314,8 +420,7 @@ TEST_P(RunScript, TheKeyboardAloneTakesTheWizardToASavedPanorama)
     Start(m_work.Posix("out.bmp"));
     const std::string wizard = WaitForWindow("Orbisnap");
     ASSERT_FALSE(wizard.empty()) << "the wizard's window did not appear";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    auto key = [&](const std::string& keys) { EXPECT_EQ(X("xdotool key " + keys).status, 0) << keys; };
+    WaitUntilReady(wizard);
     // Whether the condition holds within the time, looked at every 200 ms.
     auto within = [](int seconds, const std::function<bool()>& holds) {
         for (int i = 0; i < seconds * 5; ++i) {
@@ -325,69 +430,65 @@ TEST_P(RunScript, TheKeyboardAloneTakesTheWizardToASavedPanorama)
         }
         return holds();
     };
-    // A caption of the bottom row is black when its button works, grey when it is disabled.
-    auto captionBlack = [&](int left, int right) {
-        const test_support::CommandRun run =
-            X("import -window " + wizard + " -crop " + std::to_string(right - left) + "x12+" + std::to_string(left) +
-              "+460 -depth 8 txt:- 2>/dev/null");
-        size_t black = 0;
-        for (size_t at = run.output.find("#000000"); at != std::string::npos; at = run.output.find("#000000", at + 1))
-            ++black;
-        return black > 10;
-    };
-    auto quitWorks = [&] { return captionBlack(20, 58); };
-    auto forwardWorks = [&] { return captionBlack(540, 590); };
+    auto quitWorks = [&] { return CaptionBlack(wizard, 20, 58); };
+    auto forwardWorks = [&] { return CaptionBlack(wizard, 540, 590); };
 
     const int inListX = 300, inListY = 250;
-    const std::string welcome = PixelAt(wizard, inListX, inListY);
-    key("Return");  // Next >
+    const int64_t welcome = PixelAt(wizard, inListX, inListY);
+    Key("Return");  // Next >
     ASSERT_TRUE(within(20, [&] { return PixelAt(wizard, inListX, inListY) != welcome; })) << "Return did not go on";
-    const std::string list = PixelAt(wizard, inListX, inListY);
+    const int64_t list = PixelAt(wizard, inListX, inListY);
     Screenshot("keys-load-page");
-    key("Tab");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Add, at the right of the row above the bottom one, shows the focus once Tab gave it.
+    const int addLeft = 530, addTop = 420, addWidth = 62, addHeight = 24;
+    const std::vector<uint32_t> unfocused = Pixels(wizard, addLeft, addTop, addWidth, addHeight);
+    Key("Tab");
+    EXPECT_TRUE(WaitForChange(unfocused, wizard, addLeft, addTop, addWidth, addHeight)) << "Tab showed no focus on Add";
     Screenshot("keys-add-focused");
-    key("Return");  // Add
+    Key("Return");  // Add
     const std::string dialog = WaitForWindow("Load Images", 30);
     ASSERT_FALSE(dialog.empty()) << "Tab and Return did not open the file dialog";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(WaitForKeyboard(dialog)) << "the file dialog never got the keyboard";
     EXPECT_EQ(X("xdotool type --delay 20 '" + m_work.PosixPath() + "'").status, 0);
-    key("Return");
+    Key("Return");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(X("xdotool type --delay 20 '" + names + "'").status, 0);
-    key("Return");
+    Key("Return");
     ASSERT_TRUE(within(30, [&] { return X("xdotool search --onlyvisible --name '^Load Images$'").output.empty(); }))
         << "the file dialog stayed open";
     ASSERT_TRUE(within(60, forwardWorks)) << "the photographs were not loaded";
     Screenshot("keys-loaded");
 
-    key("Return");  // Process >
+    Key("Return");  // Process >
     // The progress page (Quit disabled), then the review page with the panorama where the list was.
     EXPECT_TRUE(within(30, [&] { return !quitWorks(); })) << "no progress page";
     ASSERT_TRUE(within(180, [&] { return quitWorks() && PixelAt(wizard, inListX, inListY) != list; }))
         << "no review page after the run";
     Screenshot("keys-review");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    key("Return");  // Next >
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The button at the right of the bottom row reads "Save" on the output page.
+    const std::vector<uint32_t> next = Pixels(wizard, 540, 455, 50, 20);
+    Key("Return");  // Next >
+    EXPECT_TRUE(WaitForChange(next, wizard, 540, 455, 50, 20)) << "Return on the review page did not go on";
+    // The page is whole once it says the print's size, right of its scale.
+    EXPECT_TRUE(WaitForContent(wizard, 461, 212, 130, 14)) << "the output page never showed the print's size";
     Screenshot("keys-output");
-    key("Return");  // Save
+    Key("Return");  // Save
     const std::string save = WaitForWindow("Save As", 180);
     ASSERT_FALSE(save.empty()) << "Return on the output page did not save";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(WaitForKeyboard(save)) << "the save dialog never got the keyboard";
     const std::string web = m_work.Posix("web.jpg");
     EXPECT_EQ(X("xdotool type --delay 20 '" + web + "'").status, 0);
-    key("Return");
+    Key("Return");
     EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2, 60)) << "no message after saving";
     Screenshot("keys-saved");
-    key("Return");  // OK
+    Key("Return");  // OK
     EXPECT_TRUE(std::filesystem::exists(web)) << web;
     EXPECT_TRUE(test_support::RunTool("identify -format '%m' '" + web + "'").starts_with("JPEG"));
 
     ASSERT_TRUE(within(20, [&] { return Count(X("xdotool search --onlyvisible --name '^Orbisnap$'").output) == 1; }));
-    key("Escape");
+    Key("Escape");
     EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2)) << "Escape did not ask to quit";
-    key("Return");  // Yes
+    Key("Return");  // Yes
     EXPECT_EQ(WaitForScript(30), 0);
 }
 
@@ -410,12 +511,12 @@ TEST_P(RunScript, TheProgressPageShowsAndMovesWhileTheWizardStitches)
     Start(m_work.Posix("out.bmp"));
     const std::string wizard = WaitForWindow("Orbisnap");
     ASSERT_FALSE(wizard.empty()) << "the wizard's window did not appear";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    WaitUntilReady(wizard);
     Click(wizard, 561, 464);  // Next >
     Click(wizard, 561, 432);  // Add
     const std::string dialog = WaitForWindow("Load Images", 30);
     ASSERT_FALSE(dialog.empty()) << "no file dialog";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(WaitForKeyboard(dialog)) << "the file dialog never got the keyboard";
     // In the file name field: the folder first, then its photographs.
     Click(dialog, 280, 271);
     EXPECT_EQ(X("xdotool type --delay 20 '" + m_work.PosixPath() + "'").status, 0);
@@ -526,7 +627,7 @@ TEST_P(RunScript, TheInstalledProgramsHelpContentsOpensItsGuide)
     Start(m_work.Posix("out.bmp"), prefix.Posix("bin/run-orbisnap"), opener.PosixPath());
     const std::string wizard = WaitForWindow("Orbisnap");
     ASSERT_FALSE(wizard.empty()) << "the installed wizard did not appear";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    WaitUntilReady(wizard);
     Click(wizard, 113, 464);  // Help
     EXPECT_TRUE(WaitForWindows("^$", 1)) << "no menu opened";
     Screenshot("help-contents");
@@ -554,6 +655,7 @@ TEST_P(RunScript, TheInstalledProgramsHelpContentsOpensItsGuide)
     Screenshot("help-no-viewer");
     EXPECT_EQ(X("xdotool key --window " + box + " Return").status, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(WaitForKeyboard(wizard)) << "the wizard did not get the keyboard back from the box";
     Click(wizard, 39, 464);  // Quit
     EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2)) << "no question about quitting";
     EXPECT_EQ(X("xdotool key Return").status, 0);

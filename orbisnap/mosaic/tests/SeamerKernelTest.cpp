@@ -267,10 +267,11 @@ TEST_F(SeamerKernel, TheFirstImageSetsTheFilmBackAndTheFocalLength)
         int width, height;
         double filmWidth, filmHeight, focal;
     };
+    // The film back goes by the picture's shape alone: small pictures of each shape show it.
     const Case cases[] = {
-        {3000, 2000, 36, 24, 3000 / 36.0 * 40},
-        {2000, 3000, 24, 36, 3000 / 36.0 * 40},
-        {1000, 1000, 24, 24, 1000 / 24.0 * 40},
+        {600, 400, 36, 24, 600 / 36.0 * 40},
+        {400, 600, 24, 36, 600 / 36.0 * 40},
+        {500, 500, 24, 24, 500 / 24.0 * 40},
     };
     for (const Case& c : cases) {
         kernel.EmptyDatabase();
@@ -297,8 +298,9 @@ TEST_F(SeamerKernel, ResettingTheStitchKeepsNoHistoryAndStartsFromTheFilmBack)
 
 TEST_F(SeamerKernel, TheFilmBackMayNotMakeTheFocalLengthShorterThan10mm)
 {
-    kernel.LoadImages({Picture("wide.ppm", 3000, 2000)}, 0, false);
-    kernel.Mosaic().GetCurrentStitch()->GetFocalLength() = 1000;
+    // A focal length of a third of the width: 9.67 mm on a film back 29 mm wide, 10 mm on 30.
+    kernel.LoadImages({Picture("wide.ppm", 600, 400)}, 0, false);
+    kernel.Mosaic().GetCurrentStitch()->GetFocalLength() = 200;
     Set(6000007, 29);
     Set(6000007, 0);
     EXPECT_EQ(notifiers.refusals,
