@@ -688,7 +688,8 @@ std::vector<CstStitchingComputationAuto::LeftOutShot> CstStitchingComputationAut
     return leftOut;
 }
 
-int32_t CstStitchingComputationAuto::ChainStopBefore(const CtvMosaic& mosaic, CstInputShotMap::const_iterator shot) const
+int32_t CstStitchingComputationAuto::ChainStopBefore(
+    const CtvMosaic& mosaic, CstInputShotMap::const_iterator shot) const
 {
     const auto placed = [&](CstInputShotMap::const_iterator it) { return mosaic.IsShotStitched(it->first); };
     if ((shot != inputShots->begin() && placed(std::prev(shot)))
