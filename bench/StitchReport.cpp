@@ -88,6 +88,7 @@ std::string DescribeLeftOutShot(CtvDatabase& database, const CstStitchingComputa
     case Reason::kNoMatch: return "no image matched it";
     case Reason::kStray: return "a photograph of another place";
     case Reason::kParted: return "parted from its neighbour " + otherName;
+    case Reason::kNotReached: return "not reached: the chain stopped before " + otherName;
     }
     return std::string();
 }

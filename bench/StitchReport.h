@@ -29,7 +29,8 @@ void PrintPlacedShot(const std::string& name, const CtvCameraParameters& camera,
 // "shot NAME unplaced" on standard output, followed by ": REASON" when a reason is given.
 void PrintUnplacedShot(const std::string& name, const std::string& reason = std::string());
 // Why the automatic stitch left the image out, for a person: "a copy of NAME", "no image matched
-// it", "a photograph of another place" or "parted from its neighbour NAME".
+// it", "a photograph of another place", "parted from its neighbour NAME" or "not reached: the
+// chain stopped before NAME".
 std::string DescribeLeftOutShot(CtvDatabase& database, const CstStitchingComputationAuto::LeftOutShot& leftOut);
 
 // The file names of the images of the project's shots `ids`, in that order.

@@ -139,8 +139,11 @@ constexpr char kUsage[] =
     "elevation and roll in degrees, its focal length in pixels of the image, its distortion\n"
     "coefficient and its rotation row by row) or \"shot NAME unplaced: REASON\" for an image\n"
     "left out: \"a copy of NAME\" (the same pixels as an image kept), \"no image matched it\",\n"
-    "\"a photograph of another place\" (the others hold together without it) or \"parted from\n"
-    "its neighbour NAME\" (it matched that image, but no rotation of the lens placed it there).\n"
+    "\"a photograph of another place\" (the others hold together without it), \"parted from\n"
+    "its neighbour NAME\" (it matched that image, but no rotation of the lens placed it there)\n"
+    "or \"not reached: the chain stopped before NAME\" (neither neighbour in name order was\n"
+    "placed, and an image is tried only with a placed neighbour: NAME is the one left out next\n"
+    "to the placed images on the way to it).\n"
     "Standard error: progress, the time of each phase, and why a stitch failed.\n";
 constexpr char kExitStatus[] =
     "exit status: 0 the panorama was written; 1 it was not (the reason on standard error: a\n"

@@ -667,14 +667,54 @@ std::vector<CstStitchingComputationAuto::LeftOutShot> CstStitchingComputationAut
         for (const auto& [other, unused] : *inputShots)
             if (other != shot && std::find(candidates.begin(), candidates.end(), other) == candidates.end())
                 candidates.push_back(other);
+        int32_t partedFrom = 0;
         for (const int32_t other : candidates)
             if (registered(shot, other)) {
-                entry.reason = LeftOutShot::Reason::kParted;
-                entry.other = other;
+                partedFrom = other;
                 break;
             }
+        // A shot whose neighbours were both left out was never tried with a placed one: whether
+        // its image matches one is not known, and a registration with a shot never placed either
+        // tried no rotation of the lens.
+        const int32_t stop = here != inputShots->end() ? ChainStopBefore(mosaic, here) : 0;
+        if (partedFrom != 0 && (stop == 0 || mosaic.IsShotStitched(partedFrom))) {
+            entry.reason = LeftOutShot::Reason::kParted;
+            entry.other = partedFrom;
+        } else if (stop != 0) {
+            entry.reason = LeftOutShot::Reason::kNotReached;
+            entry.other = stop;
+        }
     }
     return leftOut;
+}
+
+int32_t CstStitchingComputationAuto::ChainStopBefore(
+    const CtvMosaic& mosaic, CstInputShotMap::const_iterator shot) const
+{
+    const auto placed = [&](CstInputShotMap::const_iterator it) { return mosaic.IsShotStitched(it->first); };
+    if ((shot != inputShots->begin() && placed(std::prev(shot)))
+        || (std::next(shot) != inputShots->end() && placed(std::next(shot))))
+        return 0;
+    // The nearest placed shot on each side in input order; the shot before it on the way is where
+    // the chain stopped. The nearer side is told, the earlier one of two as near.
+    int32_t stop = 0;
+    ptrdiff_t nearest = std::numeric_limits<ptrdiff_t>::max();
+    for (auto it = shot; it != inputShots->begin();) {
+        const auto before = std::prev(it);
+        if (placed(before)) {
+            nearest = std::distance(before, shot);
+            stop = it->first;
+            break;
+        }
+        it = before;
+    }
+    for (auto it = std::next(shot); it != inputShots->end(); ++it)
+        if (placed(it)) {
+            if (std::distance(shot, it) < nearest)
+                stop = std::prev(it)->first;
+            break;
+        }
+    return stop;
 }
 
 int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataMap& data,

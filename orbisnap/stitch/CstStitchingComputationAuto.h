@@ -57,10 +57,14 @@ public:
             kNoMatch,  // no other shot's image matched it
             kStray,  // the others hold together round it without it: a photograph of another place
             kParted,  // its image matched its neighbour `other`, but no rotation of the lens held it there
+            // Neither neighbour in input order was placed, and a shot is tried only with a placed
+            // neighbour: the chain of placed shots stopped before `other`, the shot left out next to
+            // them on the way to it.
+            kNotReached,
         };
         int32_t shot = 0;
         Reason reason = Reason::kNoMatch;
-        int32_t other = 0;  // the shot named with kCopy and kParted; 0 with the others
+        int32_t other = 0;  // the shot named with kCopy, kParted and kNotReached; 0 with the others
         bool operator==(const LeftOutShot&) const = default;
     };
 
@@ -391,6 +395,10 @@ private:
     double RateOnePair(CstAutoStitchDataMap& data, int32_t a, int32_t b, double focalLength);
     // Why each input shot the run did not place was left out, from what the run found of it.
     std::vector<LeftOutShot> ExplainLeftOutShots(const CtvMosaic& mosaic, const CstAutoStitchDataMap& data) const;
+    // For an input shot neither of whose neighbours in input order was placed: the shot left out
+    // next to the placed ones on the way to it, where the chain stopped; 0 when a neighbour was
+    // placed or none was.
+    int32_t ChainStopBefore(const CtvMosaic& mosaic, CstInputShotMap::const_iterator shot) const;
 
     int m_analysisThreads = 0;
     const CstAutoStitchDataMap* m_runData = nullptr;  // the shots' data while a run lasts

@@ -239,6 +239,45 @@ TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
     EXPECT_EQ(engine.OutstandingImages(), 0);
 }
 
+// Five views in a row whose middle one matches nothing (noise): the chain of placed views stops at
+// it on one side, and the run tries a view only with a placed neighbour, so the two views past it
+// are never tried, though they match each other. They are told as not reached, naming where the
+// chain stopped, not as matching nothing, nor as parted from each other as if a rotation had
+// failed to hold them.
+TEST(AutoStitchMainRoad, ViewsPastOneThatMatchesNothingAreToldAsNotReached)
+{
+    const PanoramaScene& scene = PanoramaScene::Small();  // 60-degree views 30 degrees apart
+    const int width = scene.ShotById(1).view.width, height = scene.ShotById(1).view.height;
+    CtvImageT<CtvColor> noise(width, height);
+    uint32_t state = 777;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.Row(y)[x] = CtvColor(state >> 24, (state >> 16) & 255, (state >> 8) & 255);
+        }
+    AutoStitchingEngine engine;
+    scene.LendTo(engine);
+    engine.SetShotImage(3, &noise);
+    const CstInputShotMap input{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine;
+    double focal = scene.Shots().front().view.focal, k = 0;
+    ASSERT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), kNotClosed);
+    EXPECT_EQ(mosaic.CountStitchedShots(), 2);
+    // Either pair may start the chain: the other one is past the noise.
+    const bool firstPlaced = mosaic.IsShotStitched(1);
+    EXPECT_EQ(mosaic.IsShotStitched(2), firstPlaced);
+    EXPECT_NE(mosaic.IsShotStitched(4), firstPlaced);
+    EXPECT_NE(mosaic.IsShotStitched(5), firstPlaced);
+    using LeftOut = CstStitchingComputationAuto::LeftOutShot;
+    const std::vector<LeftOut> expected = firstPlaced
+        ? std::vector<LeftOut>{{3, LeftOut::Reason::kNoMatch, 0}, {4, LeftOut::Reason::kNotReached, 3},
+              {5, LeftOut::Reason::kNotReached, 3}}
+        : std::vector<LeftOut>{{1, LeftOut::Reason::kNotReached, 3}, {2, LeftOut::Reason::kNotReached, 3},
+              {3, LeftOut::Reason::kNoMatch, 0}};
+    EXPECT_EQ(engine.GetLastLeftOutShots(), expected);
+}
+
 // A photograph of another place among the twelve views of a turn stays out, and the twelve close
 // the turn without it; so does a copy of a view's pixels loaded under another name (the later of
 // the two). One view photographed twice, its pixels not the same, is two shots on one rotation,
