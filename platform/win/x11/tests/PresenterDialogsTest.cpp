@@ -275,7 +275,15 @@ void RecordWindow(HWND window)
     g_box.steady = Steady(window, same);
 }
 
-bool AwaitSteadyBox(Person& person) { return person.AwaitSteady(g_box.steady); }
+// A person waits for the box to stand still and takes its screenshot, which ends its recording.
+// Returns whether the box ever stood still.
+bool ShootSteadyBox(Person& person, const std::string& pixels)
+{
+    const bool steady = person.AwaitSteady(g_box.steady);
+    [[maybe_unused]] int ignored = person.Do(ScreenshotCommand(pixels));
+    g_shotTaken = true;
+    return steady;
+}
 
 // Timers that record a window's picture again and again until the screenshot is taken, so that the
 // last picture is the one the screen showed, however long the window took to be drawn.
@@ -366,10 +374,8 @@ TEST_P(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
     std::thread person([&] {
         // A person looks, answers the box with its default button, then closes the dialog.
         Person at(s_display->Name(), GetParam() == x11test::Desktop::Openbox);
-        steady = AwaitSteadyBox(at);
-        [[maybe_unused]] int ignored = at.Do(ScreenshotCommand(pixels));
-        g_shotTaken = true;
-        ignored = std::system(("mkdir -p " + artefacts + " && convert ppm:" + pixels + " png:" + shot).c_str());
+        steady = ShootSteadyBox(at, pixels);
+        [[maybe_unused]] int ignored = std::system(("mkdir -p " + artefacts + " && convert ppm:" + pixels + " png:" + shot).c_str());
         ignored = at.Do("xdotool key Return");
         // The box gone, the dialog says the answer and has the keyboard back.
         at.AwaitKeyboardOn("Answered yes");
@@ -949,10 +955,8 @@ TEST_P(Presenter, AFileDialogShowsAsItIsDrawn)
     std::thread person([&] {
         // A person looks at the dialog once it is drawn and stands still, then cancels it.
         Person at(s_display->Name(), GetParam() == x11test::Desktop::Openbox);
-        steady = AwaitSteadyBox(at);
-        [[maybe_unused]] int ignored = at.Do(ScreenshotCommand(pixels));
-        g_shotTaken = true;
-        ignored = at.Do("xdotool key Escape");
+        steady = ShootSteadyBox(at, pixels);
+        [[maybe_unused]] int ignored = at.Do("xdotool key Escape");
     });
     const BOOL chosen = GetOpenFileNameA(&ofn);
     person.join();
