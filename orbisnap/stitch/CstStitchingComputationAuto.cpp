@@ -966,9 +966,28 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
     // searched under that focal length.
     // The estimate reads the registrations alone: when none was dropped or found it stays.
     const bool dropped = DropUnexplainedRegistrations(data, ahead);
-    if (RegisterPairsAhead(data, ahead, *focal, false, 0) > 0 || dropped)
+    // The neighbours in input order go first: along a partial set they are what overlaps, and
+    // what they register places the shots of the pairs further apart, which mostly do not meet
+    // (views two apart through a lens narrower than two steps). The search of such a pair and the
+    // solves of what it guesses cost as much as a neighbour's and find nothing: only the far pairs
+    // the placed shots leave possible are searched. Round a turn every pair ahead is one of
+    // neighbours.
+    std::vector<CstShotPair> neighbours, far;
+    for (const CstShotPair& pair : ahead)
+        (closeLoop || AreInputNeighbours(data, pair) ? neighbours : far).push_back(pair);
+    size_t registered = RegisterPairsAhead(data, neighbours, *focal, false, 0);
+    if (!far.empty())
+        registered += RegisterPairsAhead(data, PairsThatMayOverlap(data, ahead, far), *focal, false, 0);
+    if (registered > 0 || dropped)
         EstimateFocalFromRegistrations(data, ahead, closeLoop);
     return true;
+}
+
+bool CstStitchingComputationAuto::AreInputNeighbours(const CstAutoStitchDataMap& data, const CstShotPair& pair)
+{
+    const auto first = data.find(std::min(pair.first, pair.second));
+    return first != data.end() && std::next(first) != data.end()
+        && std::next(first)->first == std::max(pair.first, pair.second);
 }
 
 bool CstStitchingComputationAuto::RegisterUnplacedNeighbours(CtvMosaic& mosaic, CstAutoStitchDataMap& data,

@@ -303,6 +303,13 @@ public:
     // Forgets the registrations of the pairs that no rotation under the run's focal length
     // explains; true when it forgot one.
     bool DropUnexplainedRegistrations(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs);
+    // Whether the pair's shots come one after the other in input order.
+    static bool AreInputNeighbours(const CstAutoStitchDataMap& data, const CstShotPair& pair);
+    // The pairs of `candidates` left to search: those whose shots the explained registrations of
+    // `linked` do not place relative to each other, and those they place with fields of view that
+    // may overlap. The others are marked failed, as a search of their rotation would leave them.
+    std::vector<CstShotPair> PairsThatMayOverlap(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& linked,
+        const std::vector<CstShotPair>& candidates);
     // In an open set, after the cameras are final: two shots next to each other by id, both
     // placed but not linked, whose images register under a rotation the run's lens explains and
     // far from the one their cameras have. The chain then went through a chance match elsewhere

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "CstStitchingComputationAuto.h"
+#include "ComputeRotationFromDirections.h"
+#include "detail/CorrespondenceRays.h"
+#include "numeric/CtvCameraParameters.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "image/CtvHistogram2D.h"
 #include "numeric/CtvImageLMSCam.h"
@@ -913,6 +916,77 @@ std::optional<CstPairRegistration> CstStitchingComputationAuto::ExplainedRegistr
         return turned;
     }
     return std::nullopt;
+}
+
+std::vector<CstShotPair> CstStitchingComputationAuto::PairsThatMayOverlap(CstAutoStitchDataMap& data,
+    const std::vector<CstShotPair>& linked, const std::vector<CstShotPair>& candidates)
+{
+    // The registrations a rotation under the run's lens explains place their shots relative to
+    // each other: the rotation of each link, composed along the links from a shot of each group.
+    // A pair whose shots they place apart, fields of view that do not meet, has nothing a search of
+    // its rotation could find. The margin, far below the overlap a search needs to find a pair,
+    // absorbs the error of the chain of links.
+    constexpr double kLeastPossibleOverlap = 0.05;
+    std::map<int32_t, std::vector<std::pair<int32_t, CtvMatrix33>>> links;
+    auto camera = [&](int32_t shot, const CtvMatrix33& rotation) {
+        const CtvPyramid::Level& size = *data.at(shot)->smoothedPyramid->GetLevel(0);
+        return CtvCameraParameters(size.GetWidth() / 2.0, size.GetHeight() / 2.0, *focal, *distortion, rotation);
+    };
+    for (const auto& [a, b] : linked) {
+        if (!data.at(a)->smoothedPyramid || !data.at(b)->smoothedPyramid)
+            continue;
+        const std::optional<CstPairRegistration> registration = ExplainedRegistration(data, a, b);
+        if (!registration)
+            continue;
+        std::vector<CtvVect3<double>> raysA, raysB;
+        CollectCorrespondenceRays(registration->first, camera(a, CtvMatrix33()).GetDisto1Camera(),
+            registration->second, camera(b, CtvMatrix33()).GetDisto1Camera(), raysA, raysB);
+        CtvMatrix33 rotation;  // carries a's directions onto b's
+        if (raysA.size() < kLeastLinkMatches
+            || !ComputeRotationFromDirections(raysA.data(), raysA.data() + raysA.size(), raysB.data(), rotation))
+            continue;
+        links[a].emplace_back(b, rotation);
+        links[b].emplace_back(a, rotation.Transpose());
+    }
+    // Shot -> its group's first shot and its rotation from that shot's frame.
+    std::map<int32_t, std::pair<int32_t, CtvMatrix33>> placed;
+    for (const auto& [root, unused] : links) {
+        if (!placed.emplace(root, std::pair(root, CtvMatrix33())).second)
+            continue;
+        std::vector<int32_t> reached{root};
+        while (!reached.empty()) {
+            const int32_t shot = reached.back();
+            reached.pop_back();
+            const CtvMatrix33 from = placed.at(shot).second;
+            for (const auto& [other, rotation] : links.at(shot))
+                if (placed.emplace(other, std::pair(root, rotation * from)).second)
+                    reached.push_back(other);
+        }
+    }
+    std::vector<CstShotPair> kept;
+    for (const CstShotPair& pair : candidates) {
+        const auto [a, b] = pair;
+        const auto placedA = placed.find(a), placedB = placed.find(b);
+        if (placedA == placed.end() || placedB == placed.end() || placedA->second.first != placedB->second.first
+            || data.at(a)->registrations.contains(b) || data.at(b)->registrations.contains(a)) {
+            kept.push_back(pair);
+            continue;
+        }
+        const CtvPyramid::Level& sizeA = *data.at(a)->smoothedPyramid->GetLevel(0);
+        const CtvPyramid::Level& sizeB = *data.at(b)->smoothedPyramid->GetLevel(0);
+        const CtvVect2<double> extentA(sizeA.GetWidth(), sizeA.GetHeight());
+        double area = 0;
+        ComputeSphericalOverlap(camera(a, placedA->second.second), extentA, camera(b, placedB->second.second),
+            CtvVect2<double>(sizeB.GetWidth(), sizeB.GetHeight()), false, area);
+        if (area >= kLeastPossibleOverlap * extentA.x * extentA.y) {
+            kept.push_back(pair);
+            continue;
+        }
+        const auto [from, to] = RegistrationDirection(pair, data);
+        data.at(from)->firstHypothesesFailed.erase(to);
+        data.at(from)->registrationFailed.insert(to);
+    }
+    return kept;
 }
 
 bool CstStitchingComputationAuto::DropUnexplainedRegistrations(CstAutoStitchDataMap& data,

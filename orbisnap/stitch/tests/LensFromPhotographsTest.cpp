@@ -4,6 +4,7 @@
 // focal length (40 mm on a 36 mm wide frame) for lenses far from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -1389,6 +1390,94 @@ TEST(AutoStitchLens, AnOpenSetSearchesPairsThatFailedUnderTheLensItsFirstHypothe
     ASSERT_TRUE(run.data.at(from)->registrations.contains(to));
     // Found among the searched rotations, which go after the pair's own hypotheses.
     EXPECT_GT(run.data.at(from)->registrations.at(to).hypothesis, listed);
+}
+
+// Along a partial set the pairs of views two apart mostly do not meet, and a search of their
+// rotation, the costliest step of registering a pair, finds nothing there. The neighbours in input
+// order are registered first, a pair whose first hypotheses fail searched as well; the views they
+// place then rule such far pairs out, which are marked failed unsearched. A far pair the placed
+// views show overlapping (the last view and the first of a set that goes round) is searched still.
+TEST(AutoStitchLens, FarPairsTheNeighboursPlaceApartAreNotSearched)
+{
+    // Views 60 degrees apart through a 100-degree lens: neighbours overlap, views two apart do not.
+    constexpr int kWidth = 160, kHeight = 120, kViews = 6;
+    const double focal = FocalFor(100, kWidth);
+    const PanoramaScene scene(1024, 512, kWidth, kHeight, focal, kViews, 1);
+    struct Case {
+        const char* name;
+        int views;  // the first views of the scene's turn
+    };
+    for (const Case& test : {Case{"part of the turn", 5}, Case{"the whole turn as an open set", kViews}}) {
+        SCOPED_TRACE(test.name);
+        CstInputShotMap input;
+        for (int id = 1; id <= test.views; ++id)
+            input[id] = 0;
+        RatedRun run;
+        ASSERT_NO_FATAL_FAILURE(run.Rate(scene, input, focal, false));
+        // The scene's plain texture rates chance pairs above some neighbours; rated as a set with
+        // texture rates them, the neighbours come first and each end view takes a far pair.
+        ASSERT_FALSE(run.table.empty());
+        const double best = run.table.rbegin()->first;
+        CstPairProbabilityTable rated;
+        for (const auto& [probability, pair] : run.table)
+            rated.emplace(std::abs(pair.first - pair.second) == 1 ? probability + best : probability, pair);
+        run.table = rated;
+        const std::vector<CstShotPair> pairs = run.engine.PairsToRegisterAhead(run.data, run.table, false);
+        // Nine first hypotheses that carry the first shot far off the second: the pair is found by
+        // the search of its rotation or not at all.
+        CtvMatrix33 off;
+        off.m02 = 1000;
+        // A pair is registered from the shot with hypotheses towards the other (the first when both
+        // have some).
+        auto direction = [&](const CstShotPair& pair) {
+            const auto& listed = run.data.at(pair.first)->hypotheses;
+            const auto found = listed.find(pair.second);
+            return found != listed.end() && !found->second.empty() ? pair : CstShotPair(pair.second, pair.first);
+        };
+        auto failFirstHypotheses = [&](const CstShotPair& pair) {
+            const auto [from, to] = direction(pair);
+            std::vector<CtvMatrix33>& list = run.data.at(from)->hypotheses[to];
+            list.insert(list.begin(), 9, off);
+        };
+        std::vector<CstShotPair> far, overlapping;
+        CstShotPair neighbours;
+        for (const CstShotPair& pair : pairs) {
+            const int apart = std::abs(pair.first - pair.second);
+            if (apart == 1 && neighbours.first == 0)
+                neighbours = pair;
+            if (apart == 1)
+                continue;
+            far.push_back(pair);
+            // Round the turn the first view and the last are neighbours.
+            if (apart == kViews - 1) {
+                overlapping.push_back(pair);
+                failFirstHypotheses(pair);
+            }
+        }
+        ASSERT_EQ(pairs.size() - far.size(), static_cast<size_t>(test.views - 1));
+        ASSERT_FALSE(far.empty());
+        ASSERT_EQ(overlapping.empty(), test.views < kViews);
+        failFirstHypotheses(neighbours);
+        std::vector<CstShotPair> directions;
+        for (const CstShotPair& pair : far)
+            directions.push_back(direction(pair));
+
+        ASSERT_TRUE(run.engine.RegisterPairsAndFindFocal(run.data, run.table, false, false));
+        EXPECT_NEAR(run.focal, focal, 0.05 * focal);
+        EXPECT_TRUE(run.data.at(neighbours.first)->registrations.contains(neighbours.second)
+            || run.data.at(neighbours.second)->registrations.contains(neighbours.first));
+        for (const auto& [from, to] : directions) {
+            const bool overlaps = std::abs(from - to) == kViews - 1;
+            SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+            // The searches a shot made towards another are kept by the lenses they looked under.
+            const auto& searched = run.data.at(from)->searchedRotations;
+            const bool wasSearched = std::any_of(searched.begin(), searched.end(),
+                [&](const auto& search) { return std::get<0>(search.first) == to; });
+            EXPECT_EQ(wasSearched, overlaps);
+            EXPECT_EQ(run.data.at(from)->registrations.contains(to), overlaps);
+            EXPECT_EQ(run.data.at(from)->registrationFailed.contains(to), !overlaps);
+        }
+    }
 }
 
 // While later hypotheses wait, a pair none registered ahead tries its first ones and is left
