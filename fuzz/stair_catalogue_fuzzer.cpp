@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FuzzInput.h"
+#include "HvCommon/HvCommonTest.h"
 #include "hvdlg/stairs/KgKatalog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,5 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
+    // A model file the catalogue names is missing in every run, and each report is kept for the
+    // tests to read: let them go, or the fuzzer takes the growing list for a leak and runs every
+    // input twice to look for it.
+    HvCommonTest_ClearMessages();
     return 0;
 }

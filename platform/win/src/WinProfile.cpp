@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -52,13 +54,64 @@ bool FileExists(const std::string& posixPath)
     return stat(posixPath.c_str(), &info) == 0;
 }
 
-ProfileFile Load(const std::string& posixPath)
+std::string ReadBytes(const std::string& posixPath)
 {
     std::ifstream in(posixPath, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    return ProfileFile(win::Windows1252ToUtf8(bytes.str()));
+    return std::move(bytes).str();
 }
+
+ProfileFile Load(const std::string& posixPath) { return ProfileFile(win::Windows1252ToUtf8(ReadBytes(posixPath))); }
+
+// Programs read their settings a key at a time, and each read parses the whole file: a catalogue
+// of a few hundred keys parsed its file a few hundred times. The files read last are kept parsed
+// beside their bytes; a read still reads the file every time, and uses the kept parse only when
+// the bytes are the same, so a change by any writer shows at the next read.
+class ParsedFiles {
+public:
+    static ParsedFiles& Instance()
+    {
+        static ParsedFiles* files = new ParsedFiles;  // never destroyed: readable by other exit code
+        return *files;
+    }
+
+    std::shared_ptr<const ProfileFile> Read(const std::string& posixPath)
+    {
+        std::string bytes = ReadBytes(posixPath);
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto kept = m_kept.begin(); kept != m_kept.end(); ++kept) {
+                if (kept->path != posixPath)
+                    continue;
+                if (kept->bytes == bytes) {
+                    std::rotate(m_kept.begin(), kept, kept + 1);  // the most recent first
+                    return m_kept.front().profile;
+                }
+                m_kept.erase(kept);
+                break;
+            }
+        }
+        auto profile = std::make_shared<const ProfileFile>(win::Windows1252ToUtf8(bytes));
+        std::lock_guard lock(m_mutex);
+        if (m_kept.size() >= kKept)
+            m_kept.pop_back();
+        m_kept.insert(m_kept.begin(), Kept{posixPath, std::move(bytes), profile});
+        return profile;
+    }
+
+private:
+    static constexpr size_t kKept = 4;
+    struct Kept {
+        std::string path;
+        std::string bytes;
+        std::shared_ptr<const ProfileFile> profile;
+    };
+    std::mutex m_mutex;
+    std::vector<Kept> m_kept;
+};
+
+std::shared_ptr<const ProfileFile> Read(const std::string& posixPath) { return ParsedFiles::Instance().Read(posixPath); }
 
 // Loads, changes and writes back a profile file under its lock. A change that only removes
 // (createFile false) leaves a missing file missing.
@@ -152,12 +205,12 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     if (!ProfilePath(fileName, path))
         path.clear();  // read as a missing file: the default
     SetLastError(FileExists(path) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
-    const ProfileFile profile = Load(path);
+    const std::shared_ptr<const ProfileFile> profile = Read(path);
     if (!section)
-        return CopyList(profile.SectionNames(), buffer, size);
+        return CopyList(profile->SectionNames(), buffer, size);
     if (!key)
-        return CopyList(profile.KeyNames(section), buffer, size);
-    if (const std::optional<std::string> value = profile.Value(section, key))
+        return CopyList(profile->KeyNames(section), buffer, size);
+    if (const std::optional<std::string> value = profile->Value(section, key))
         return CopyText(ProfileFile::WithoutQuotes(*value), buffer, size);
     return CopyText(TrimTrailingBlanks(defaultValue ? defaultValue : ""), buffer, size);
 }
@@ -167,7 +220,7 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
     std::string path;
     if (!section || !key || !ProfilePath(fileName, path))
         return static_cast<UINT>(defaultValue);
-    const std::optional<std::string> value = Load(path).Value(section, key);
+    const std::optional<std::string> value = Read(path)->Value(section, key);
     const std::string_view text = value ? ProfileFile::WithoutQuotes(*value) : std::string_view();
     if (text.empty())
         return static_cast<UINT>(defaultValue);
@@ -188,7 +241,7 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
     std::string path;
     if (!ProfilePath(fileName, path))
         path.clear();
-    return CopyList(Load(path).Entries(section), buffer, size);
+    return CopyList(Read(path)->Entries(section), buffer, size);
 }
 
 DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fileName)

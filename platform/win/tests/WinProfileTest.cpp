@@ -267,6 +267,26 @@ TEST_F(WinProfile, BareFileNamesLiveInTheConfigurationFolder)
     EXPECT_EQ(GetPrivateProfileIntA("Divers", "Log", 0, "Halvo.ini"), 1u);
 }
 
+// Reads of one key after another reuse the file's parse while its bytes stay the same; a change
+// made by any writer, even one of the same size within the same instant, shows at the next read.
+TEST_F(WinProfile, EveryReadSeesTheFileAsItIsNow)
+{
+    const std::string other = m_config.Folder().Windows("other.ini");
+    ASSERT_TRUE(win::WriteFileAtomically(m_config.Folder().Posix("other.ini"), "[Settings]\r\nSingle=o\r\n"));
+    for (const char* value : {"a", "b", "c", "b"}) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(win::WriteFileAtomically(PosixFile(), std::string("[Settings]\r\nSingle=") + value + "\r\n"));
+        EXPECT_EQ(ReadString("Settings", "Single", "", File()), value);
+        EXPECT_EQ(ReadString("Settings", "Single", "", other), "o") << "a second file read in between";
+        EXPECT_EQ(GetPrivateProfileIntA("Settings", "Missing", 7, File().c_str()), 7u);
+        EXPECT_EQ(ReadList("Settings", File()), std::string("Single") + '\0' + '\0');
+    }
+    ASSERT_TRUE(WritePrivateProfileStringA("Settings", "Single", "w", File().c_str()));
+    EXPECT_EQ(ReadString("Settings", "Single", "", File()), "w");
+    std::filesystem::remove(PosixFile());
+    EXPECT_EQ(ReadString("Settings", "Single", "gone", File()), "gone");
+}
+
 TEST_F(WinProfile, TwoProcessesWritingOneFileBothKeepTheirKeys)
 {
     constexpr int kWrites = 30;
