@@ -6,6 +6,7 @@
 #include "FuzzInput.h"
 #include "HvCommon/HvCommonTest.h"
 #include "hvdlg/stairs/KgKatalog.h"
+#include "win/WinProfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -44,9 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
-    // A model file the catalogue names is missing in every run, and each report is kept for the
-    // tests to read: let them go, or the fuzzer takes the growing list for a leak and runs every
-    // input twice to look for it.
+    // Memory held from one input to the next makes the fuzzer run each input twice to look for a
+    // leak: let go of the reports of missing model files (kept for tests to read) and of the
+    // catalogue's parse kept for reading it.
     HvCommonTest_ClearMessages();
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "win/ProfileFile.h"
 
+#include <algorithm>
+
 #include "win/WinText.h"
 
 namespace win {
@@ -15,7 +17,24 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return FoldCase(Trim(a)) == FoldCase(Trim(b)); }
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+// Names compare as FoldCase folds them. Every key of a read is compared with the names before it,
+// and nearly all are ASCII, whose folding is a letter's upper case: those compare in place.
+bool SameName(std::string_view a, std::string_view b)
+{
+    a = Trim(a);
+    b = Trim(b);
+    if (IsAscii(a) && IsAscii(b))
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+    return FoldCase(a) == FoldCase(b);
+}
 
 }  // namespace
 

@@ -100,6 +100,15 @@ public:
         return profile;
     }
 
+    // Every file's parse when posixPath is null.
+    void Forget(const std::string* posixPath)
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_kept, [&](const Kept& kept) { return !posixPath || kept.path == *posixPath; });
+        if (m_kept.empty())
+            m_kept.shrink_to_fit();
+    }
+
 private:
     static constexpr size_t kKept = 4;
     struct Kept {
@@ -251,8 +260,15 @@ DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fileName)
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)
 {
-    if (!section && !key && !value)
+    if (!section && !key && !value) {
+        // The flush: nothing is written late, but a reader may want the memory of the parse back.
+        std::string path;
+        if (!fileName)
+            ParsedFiles::Instance().Forget(nullptr);
+        else if (ProfilePath(fileName, path))
+            ParsedFiles::Instance().Forget(&path);
         return TRUE;
+    }
     if (!section || !ValidSection(section) || (key && !ValidKey(key)) || (value && HasLineBreak(value)))
         return Fail(ERROR_INVALID_PARAMETER);
     if (!key)

@@ -267,6 +267,27 @@ TEST_F(WinProfile, BareFileNamesLiveInTheConfigurationFolder)
     EXPECT_EQ(GetPrivateProfileIntA("Divers", "Log", 0, "Halvo.ini"), 1u);
 }
 
+TEST_F(WinProfile, NamesMatchWhateverTheirLettersCase)
+{
+    const std::string file = m_config.Folder().Windows("case.ini");
+    ASSERT_TRUE(win::WriteFileAtomically(m_config.Folder().Posix("case.ini"),
+                                         "[Gr\xF6\xDF" "e]\r\nFl\xE4" "che=12\r\nKey=k\r\n"));
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"GR\xC3\x96\xC3\x9F" "E", "FL\xC3\x84" "CHE", "12"},  // the file's Windows-1252 letters, either case
+        {"gr\xC3\xB6\xC3\x9F" "e", "kEY", "k"},
+        {"GROSSE", "Key", "none"},  // a letter is not its spelling out
+        {"Gr\xC3\xB6\xC3\x9F" "e", "FLACHE", "none"},
+        {"Gr\xC3\xB6\xC3\x9F" "e", "Key ", "k"},  // blanks around a name do not count
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadString(c.section, c.key, "none", file), c.expected) << c.section << "/" << c.key;
+}
+
 // Reads of one key after another reuse the file's parse while its bytes stay the same; a change
 // made by any writer, even one of the same size within the same instant, shows at the next read.
 TEST_F(WinProfile, EveryReadSeesTheFileAsItIsNow)
@@ -283,6 +304,11 @@ TEST_F(WinProfile, EveryReadSeesTheFileAsItIsNow)
     }
     ASSERT_TRUE(WritePrivateProfileStringA("Settings", "Single", "w", File().c_str()));
     EXPECT_EQ(ReadString("Settings", "Single", "", File()), "w");
+    const std::string file = File();
+    for (const char* flushed : {file.c_str(), static_cast<const char*>(nullptr)}) {
+        EXPECT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, flushed));
+        EXPECT_EQ(ReadString("Settings", "Single", "", File()), "w") << "read again after a flush";
+    }
     std::filesystem::remove(PosixFile());
     EXPECT_EQ(ReadString("Settings", "Single", "gone", File()), "gone");
 }

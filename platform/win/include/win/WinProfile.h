@@ -30,7 +30,8 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
 DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fileName);
 
 // Sets a key, creating the file and the section when missing. A null value deletes the key, a null
-// key the whole section; all three null only flushes, which writing through makes a no-op.
+// key the whole section. All three null flushes: writing through leaves nothing to write, but the
+// parse kept for reading the file is let go (every file's with a null file name).
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 // Replaces the section's entries by the "key=value" texts of a zero-separated list ended by two
 // zeros, creating the section when missing; a null list deletes the section.
