@@ -206,17 +206,26 @@ protected:
         return {};
     }
     static size_t Count(const std::string& lines) { return static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')); }
-    // Waits until that many visible windows carry a name matching the pattern; false after the wait.
-    bool WaitForWindows(const std::string& pattern, size_t count, int seconds = 30)
+    // How many visible windows carry a name matching the pattern.
+    size_t Visible(const std::string& pattern)
+    {
+        return Count(X("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null").output);
+    }
+    // Waits until that many visible windows carry a name matching the pattern (with `atMost`,
+    // until no more than that many do); false after the wait.
+    bool WaitForWindows(const std::string& pattern, size_t count, int seconds = 30, bool atMost = false)
     {
         for (int i = 0; i < seconds * 5; ++i) {
-            const std::string found = X("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null").output;
-            if (Count(found) >= count)
+            const size_t found = Visible(pattern);
+            if (atMost ? found <= count : found >= count)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         return false;
     }
+    // The windows without a name: the wizard's menus, and one of the display's own that is always
+    // there; a menu shows as one more than before the click that opened it.
+    static constexpr const char* kUnnamed = "^$";
     // A person's clicks and keys come apart by longer than a double click lasts: the wizard takes
     // a second click at the place of the first, or a second Return, for the first's own.
     void Pace() { std::this_thread::sleep_until(m_lastInput + std::chrono::milliseconds(700)); }
@@ -360,8 +369,9 @@ TEST_P(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
 
     // Help (the second button of the bottom row), then About... in its menu (a window without a
     // name of its own).
+    const size_t withoutMenu = Visible(kUnnamed);
     Click(wizard, 113, 464);
-    EXPECT_TRUE(WaitForWindows("^$", 1)) << "no menu opened";
+    EXPECT_TRUE(WaitForWindows(kUnnamed, withoutMenu + 1)) << "no menu opened";
     Screenshot("help-menu");
     const std::string menu = X("xdotool search --onlyvisible --class Suite 2>/dev/null").output;
     EXPECT_EQ(X("xdotool key Down Down Return").status, 0);  // below Contents
@@ -614,22 +624,26 @@ TEST_P(RunScript, TheInstalledProgramsHelpContentsOpensItsGuide)
     ASSERT_EQ(install.status, 0) << install.output;
     const std::string guide = prefix.Posix("share/doc/orbisnap/guide.html");
     EXPECT_EQ(test_support::RunCommand("xmllint --html --noout '" + guide + "' 2>&1").status, 0) << guide;
-    // The desktop's opener, as a script that notes what it was asked to open and then ends with
-    // the status the test leaves beside it (3: it found no application, as on a desktop without
-    // a web browser).
+    // The desktop's opener, as a script that ends with the status the test leaves beside it (3:
+    // it found no application, as on a desktop without a web browser). It reads that status
+    // before it notes what it was asked to open, and runs on a moment after, as a real opener
+    // does while it looks for an application: the status the test sets once it has seen a
+    // request is for the next request, never for the one still running.
     const std::string opened = opener.Posix("opened");
     const std::string status = opener.Posix("status");
     {
         std::ofstream script(opener.Posix("xdg-open"));
-        script << "#!/bin/sh\necho \"$@\" >> '" << opened << "'\nexit $(cat '" << status << "' 2>/dev/null || echo 0)\n";
+        script << "#!/bin/sh\nstatus=$(cat '" << status << "' 2>/dev/null || echo 0)\necho \"$@\" >> '" << opened
+               << "'\nsleep 0.5\nexit $status\n";
     }
     ASSERT_EQ(::chmod(opener.Posix("xdg-open").c_str(), 0755), 0);
     Start(m_work.Posix("out.bmp"), prefix.Posix("bin/run-orbisnap"), opener.PosixPath());
     const std::string wizard = WaitForWindow("Orbisnap");
     ASSERT_FALSE(wizard.empty()) << "the installed wizard did not appear";
     WaitUntilReady(wizard);
+    const size_t withoutMenu = Visible(kUnnamed);
     Click(wizard, 113, 464);  // Help
-    EXPECT_TRUE(WaitForWindows("^$", 1)) << "no menu opened";
+    EXPECT_TRUE(WaitForWindows(kUnnamed, withoutMenu + 1)) << "no menu opened";
     Screenshot("help-contents");
     EXPECT_EQ(X("xdotool key Down Return").status, 0);  // Contents, the first entry
     std::string asked;
@@ -643,18 +657,17 @@ TEST_P(RunScript, TheInstalledProgramsHelpContentsOpensItsGuide)
     std::ofstream(status) << "3\n";
     // The Help button again, once the first menu has gone: on a bare display its window may
     // still be there for a moment, and a click made meanwhile closes it rather than the button.
-    for (int i = 0; i < 50 && !X("xdotool search --onlyvisible --name '^$' 2>/dev/null").output.empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(WaitForWindows(kUnnamed, withoutMenu, 30, true)) << "the menu stayed open";
     Click(wizard, 113, 464);  // Help
-    EXPECT_TRUE(WaitForWindows("^$", 1)) << "no menu opened";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(WaitForWindows(kUnnamed, withoutMenu + 1)) << "no menu opened";
     EXPECT_EQ(X("xdotool key Down Return").status, 0);
     const std::string box = WaitForWindow("Help", 30);
     ASSERT_FALSE(box.empty()) << "no box said that the guide could not be shown";
     Screenshot("help-no-viewer");
-    EXPECT_EQ(X("xdotool key --window " + box + " Return").status, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Return goes where the keyboard is: to the box once the display has given it the keyboard.
+    EXPECT_TRUE(WaitForKeyboard(box)) << "the box never got the keyboard";
+    EXPECT_EQ(X("xdotool key Return").status, 0);
+    EXPECT_TRUE(WaitForWindows("^Help$", 0, 30, true)) << "Return did not close the box";
     EXPECT_TRUE(WaitForKeyboard(wizard)) << "the wizard did not get the keyboard back from the box";
     Click(wizard, 39, 464);  // Quit
     EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2)) << "no question about quitting";
