@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -32,6 +33,7 @@
 // Last: Xlib's macros (None, Bool, Status) would rename names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -40,7 +42,8 @@ using x11test::VirtualDisplay;
 using Clock = std::chrono::steady_clock;
 
 // Pictures of one X window taken every `period` on a connection of the test's own, as a person
-// would see them, with the time each was taken, until `done` says so of the last one.
+// would see them, with the time each was taken (when it was asked for: the picture shows the
+// window as it was then or later), until `done` says so of the last one.
 class Photographer {
 public:
     struct Photo {
@@ -101,14 +104,25 @@ public:
 private:
     bool Take()
     {
+        const Clock::time_point asked = Clock::now();
         XImage* image = XGetImage(m_display, m_window, 0, 0, static_cast<unsigned>(m_width),
                                   static_cast<unsigned>(m_height), AllPlanes, ZPixmap);
         if (!image)
             return false;
-        Photo photo{Clock::now(), std::vector<uint32_t>(static_cast<size_t>(m_width) * m_height)};
-        for (int y = 0; y < m_height; ++y)
+        Photo photo{asked, std::vector<uint32_t>(static_cast<size_t>(m_width) * m_height)};
+        // Rows of 32-bit pixels in this machine's byte order are copied as they are: a pixel at a
+        // time, a picture every period would keep a core of a small machine busy beside the
+        // wizard it watches.
+        const uint32_t one = 1;
+        const bool native = image->bits_per_pixel == 32 &&
+                            (image->byte_order == LSBFirst) == (*reinterpret_cast<const unsigned char*>(&one) == 1);
+        for (int y = 0; y < m_height; ++y) {
+            uint32_t* row = &photo.pixels[static_cast<size_t>(y) * m_width];
+            if (native)
+                std::memcpy(row, image->data + static_cast<size_t>(y) * image->bytes_per_line, sizeof(uint32_t) * m_width);
             for (int x = 0; x < m_width; ++x)
-                photo.pixels[static_cast<size_t>(y) * m_width + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+                row[x] = (native ? row[x] : static_cast<uint32_t>(XGetPixel(image, x, y))) & 0xFFFFFF;
+        }
         XDestroyImage(image);
         std::lock_guard lock(m_mutex);
         m_photos.push_back(std::move(photo));
@@ -576,8 +590,13 @@ TEST_P(RunScript, TheProgressPageShowsAndMovesWhileTheWizardStitches)
     ASSERT_TRUE(loaded) << "the photographs were not loaded";
     EXPECT_EQ(X("xdotool mousemove --window " + wizard + " 561 464 sleep 0.2").status, 0);
     photographer.Start();
+    // Process >: pressed and released through the display's test extension, and timed from when
+    // the display has handed the click on (a program started for the click would take a while
+    // of its own first, the longer the busier the machine).
+    XTestFakeButtonEvent(m_x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_x, 1, False, CurrentTime);
+    XSync(m_x, False);
     const Clock::time_point clicked = Clock::now();
-    EXPECT_EQ(X("xdotool click 1").status, 0);  // Process >
     EXPECT_TRUE(photographer.WaitUntilDone(std::chrono::seconds(180))) << "no review page after the progress page";
     photographer.Stop();
 
