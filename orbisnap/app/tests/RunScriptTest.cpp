@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -32,6 +33,7 @@
 // Last: Xlib's macros (None, Bool, Status) would rename names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -40,7 +42,8 @@ using x11test::VirtualDisplay;
 using Clock = std::chrono::steady_clock;
 
 // Pictures of one X window taken every `period` on a connection of the test's own, as a person
-// would see them, with the time each was taken, until `done` says so of the last one.
+// would see them, with the time each was taken (when it was asked for: the picture shows the
+// window as it was then or later), until `done` says so of the last one.
 class Photographer {
 public:
     struct Photo {
@@ -101,14 +104,25 @@ public:
 private:
     bool Take()
     {
+        const Clock::time_point asked = Clock::now();
         XImage* image = XGetImage(m_display, m_window, 0, 0, static_cast<unsigned>(m_width),
                                   static_cast<unsigned>(m_height), AllPlanes, ZPixmap);
         if (!image)
             return false;
-        Photo photo{Clock::now(), std::vector<uint32_t>(static_cast<size_t>(m_width) * m_height)};
-        for (int y = 0; y < m_height; ++y)
+        Photo photo{asked, std::vector<uint32_t>(static_cast<size_t>(m_width) * m_height)};
+        // Rows of 32-bit pixels in this machine's byte order are copied as they are: a pixel at a
+        // time, a picture every period would keep a core of a small machine busy beside the
+        // wizard it watches.
+        const uint32_t one = 1;
+        const bool native = image->bits_per_pixel == 32 &&
+                            (image->byte_order == LSBFirst) == (*reinterpret_cast<const unsigned char*>(&one) == 1);
+        for (int y = 0; y < m_height; ++y) {
+            uint32_t* row = &photo.pixels[static_cast<size_t>(y) * m_width];
+            if (native)
+                std::memcpy(row, image->data + static_cast<size_t>(y) * image->bytes_per_line, sizeof(uint32_t) * m_width);
             for (int x = 0; x < m_width; ++x)
-                photo.pixels[static_cast<size_t>(y) * m_width + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+                row[x] = (native ? row[x] : static_cast<uint32_t>(XGetPixel(image, x, y))) & 0xFFFFFF;
+        }
         XDestroyImage(image);
         std::lock_guard lock(m_mutex);
         m_photos.push_back(std::move(photo));
@@ -206,17 +220,26 @@ protected:
         return {};
     }
     static size_t Count(const std::string& lines) { return static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')); }
-    // Waits until that many visible windows carry a name matching the pattern; false after the wait.
-    bool WaitForWindows(const std::string& pattern, size_t count, int seconds = 30)
+    // How many visible windows carry a name matching the pattern.
+    size_t Visible(const std::string& pattern)
+    {
+        return Count(X("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null").output);
+    }
+    // Waits until that many visible windows carry a name matching the pattern (with `atMost`,
+    // until no more than that many do); false after the wait.
+    bool WaitForWindows(const std::string& pattern, size_t count, int seconds = 30, bool atMost = false)
     {
         for (int i = 0; i < seconds * 5; ++i) {
-            const std::string found = X("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null").output;
-            if (Count(found) >= count)
+            const size_t found = Visible(pattern);
+            if (atMost ? found <= count : found >= count)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         return false;
     }
+    // The windows without a name: the wizard's menus, and one of the display's own that is always
+    // there; a menu shows as one more than before the click that opened it.
+    static constexpr const char* kUnnamed = "^$";
     // A person's clicks and keys come apart by longer than a double click lasts: the wizard takes
     // a second click at the place of the first, or a second Return, for the first's own.
     void Pace() { std::this_thread::sleep_until(m_lastInput + std::chrono::milliseconds(700)); }
@@ -360,8 +383,9 @@ TEST_P(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
 
     // Help (the second button of the bottom row), then About... in its menu (a window without a
     // name of its own).
+    const size_t withoutMenu = Visible(kUnnamed);
     Click(wizard, 113, 464);
-    EXPECT_TRUE(WaitForWindows("^$", 1)) << "no menu opened";
+    EXPECT_TRUE(WaitForWindows(kUnnamed, withoutMenu + 1)) << "no menu opened";
     Screenshot("help-menu");
     const std::string menu = X("xdotool search --onlyvisible --class Suite 2>/dev/null").output;
     EXPECT_EQ(X("xdotool key Down Down Return").status, 0);  // below Contents
@@ -566,8 +590,13 @@ TEST_P(RunScript, TheProgressPageShowsAndMovesWhileTheWizardStitches)
     ASSERT_TRUE(loaded) << "the photographs were not loaded";
     EXPECT_EQ(X("xdotool mousemove --window " + wizard + " 561 464 sleep 0.2").status, 0);
     photographer.Start();
+    // Process >: pressed and released through the display's test extension, and timed from when
+    // the display has handed the click on (a program started for the click would take a while
+    // of its own first, the longer the busier the machine).
+    XTestFakeButtonEvent(m_x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_x, 1, False, CurrentTime);
+    XSync(m_x, False);
     const Clock::time_point clicked = Clock::now();
-    EXPECT_EQ(X("xdotool click 1").status, 0);  // Process >
     EXPECT_TRUE(photographer.WaitUntilDone(std::chrono::seconds(180))) << "no review page after the progress page";
     photographer.Stop();
 
@@ -614,22 +643,26 @@ TEST_P(RunScript, TheInstalledProgramsHelpContentsOpensItsGuide)
     ASSERT_EQ(install.status, 0) << install.output;
     const std::string guide = prefix.Posix("share/doc/orbisnap/guide.html");
     EXPECT_EQ(test_support::RunCommand("xmllint --html --noout '" + guide + "' 2>&1").status, 0) << guide;
-    // The desktop's opener, as a script that notes what it was asked to open and then ends with
-    // the status the test leaves beside it (3: it found no application, as on a desktop without
-    // a web browser).
+    // The desktop's opener, as a script that ends with the status the test leaves beside it (3:
+    // it found no application, as on a desktop without a web browser). It reads that status
+    // before it notes what it was asked to open, and runs on a moment after, as a real opener
+    // does while it looks for an application: the status the test sets once it has seen a
+    // request is for the next request, never for the one still running.
     const std::string opened = opener.Posix("opened");
     const std::string status = opener.Posix("status");
     {
         std::ofstream script(opener.Posix("xdg-open"));
-        script << "#!/bin/sh\necho \"$@\" >> '" << opened << "'\nexit $(cat '" << status << "' 2>/dev/null || echo 0)\n";
+        script << "#!/bin/sh\nstatus=$(cat '" << status << "' 2>/dev/null || echo 0)\necho \"$@\" >> '" << opened
+               << "'\nsleep 0.5\nexit $status\n";
     }
     ASSERT_EQ(::chmod(opener.Posix("xdg-open").c_str(), 0755), 0);
     Start(m_work.Posix("out.bmp"), prefix.Posix("bin/run-orbisnap"), opener.PosixPath());
     const std::string wizard = WaitForWindow("Orbisnap");
     ASSERT_FALSE(wizard.empty()) << "the installed wizard did not appear";
     WaitUntilReady(wizard);
+    const size_t withoutMenu = Visible(kUnnamed);
     Click(wizard, 113, 464);  // Help
-    EXPECT_TRUE(WaitForWindows("^$", 1)) << "no menu opened";
+    EXPECT_TRUE(WaitForWindows(kUnnamed, withoutMenu + 1)) << "no menu opened";
     Screenshot("help-contents");
     EXPECT_EQ(X("xdotool key Down Return").status, 0);  // Contents, the first entry
     std::string asked;
@@ -643,18 +676,17 @@ TEST_P(RunScript, TheInstalledProgramsHelpContentsOpensItsGuide)
     std::ofstream(status) << "3\n";
     // The Help button again, once the first menu has gone: on a bare display its window may
     // still be there for a moment, and a click made meanwhile closes it rather than the button.
-    for (int i = 0; i < 50 && !X("xdotool search --onlyvisible --name '^$' 2>/dev/null").output.empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(WaitForWindows(kUnnamed, withoutMenu, 30, true)) << "the menu stayed open";
     Click(wizard, 113, 464);  // Help
-    EXPECT_TRUE(WaitForWindows("^$", 1)) << "no menu opened";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(WaitForWindows(kUnnamed, withoutMenu + 1)) << "no menu opened";
     EXPECT_EQ(X("xdotool key Down Return").status, 0);
     const std::string box = WaitForWindow("Help", 30);
     ASSERT_FALSE(box.empty()) << "no box said that the guide could not be shown";
     Screenshot("help-no-viewer");
-    EXPECT_EQ(X("xdotool key --window " + box + " Return").status, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Return goes where the keyboard is: to the box once the display has given it the keyboard.
+    EXPECT_TRUE(WaitForKeyboard(box)) << "the box never got the keyboard";
+    EXPECT_EQ(X("xdotool key Return").status, 0);
+    EXPECT_TRUE(WaitForWindows("^Help$", 0, 30, true)) << "Return did not close the box";
     EXPECT_TRUE(WaitForKeyboard(wizard)) << "the wizard did not get the keyboard back from the box";
     Click(wizard, 39, 464);  // Quit
     EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2)) << "no question about quitting";
