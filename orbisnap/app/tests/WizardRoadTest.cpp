@@ -12,6 +12,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -107,9 +108,14 @@ std::unique_ptr<CtvImageT<CtvColor>> ReadImage(const std::string& path)
         return nullptr;
     const std::string raw = path + ".rgb";
     test_support::RunTool("convert '" + path + "' -depth 8 'rgb:" + raw + "'");
+    // In one piece: byte by byte through a stream iterator, a print took over a second here.
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(raw, error);
+    if (error || bytes != size_t(width) * height * 3)
+        return nullptr;
+    std::vector<unsigned char> rgb(bytes);
     std::ifstream file(raw, std::ios::binary);
-    const std::vector<unsigned char> rgb(std::istreambuf_iterator<char>(file), {});
-    if (rgb.size() != size_t(width) * height * 3)
+    if (!file.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size())))
         return nullptr;
     auto image = std::make_unique<CtvImageT<CtvColor>>(width, height, true);
     for (int y = 0; y < height; ++y)
@@ -155,12 +161,17 @@ int BlackBorderLines(const CtvImageT<CtvColor>& image, bool rows)
 }
 
 // A saved panorama is cropped to what was rendered: at most 1% of its rows or columns black.
+void ExpectCropped(const CtvImageT<CtvColor>& image, const std::string& path)
+{
+    EXPECT_LE(BlackBorderLines(image, true), image.GetHeight() / 100) << path << ": black rows";
+    EXPECT_LE(BlackBorderLines(image, false), image.GetWidth() / 100) << path << ": black columns";
+}
+
 void ExpectCropped(const std::string& path)
 {
     const std::unique_ptr<CtvImageT<CtvColor>> image = ReadImage(path);
     ASSERT_TRUE(image) << path;
-    EXPECT_LE(BlackBorderLines(*image, true), image->GetHeight() / 100) << path << ": black rows";
-    EXPECT_LE(BlackBorderLines(*image, false), image->GetWidth() / 100) << path << ": black columns";
+    ExpectCropped(*image, path);
 }
 
 // The last render a kernel published, copied.
@@ -347,7 +358,7 @@ TEST_F(WizardRoad, HostsRoadSavesAFullCircleAndEnds)
     EXPECT_GE(width, 3 * height) << width << " x " << height;
     // A full circle: the middle row is covered all the way round.
     EXPECT_LE(LongestBackgroundRun(*saved, height / 2), width / 50);
-    ExpectCropped(out);
+    ExpectCropped(*saved, out);
 }
 
 // Half a circle of photographs, stitched and saved for the host: cropped to its covered band too.

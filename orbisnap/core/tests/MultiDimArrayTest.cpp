@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <new>
 #include <random>
@@ -57,7 +58,7 @@ void CheckStructure(const Array& array, const Reference& reference)
 {
     const int n = array.GetCount();
     ASSERT_EQ(n, static_cast<int>(reference.size()));
-    std::vector<std::vector<bool>> visited(D, std::vector<bool>(static_cast<size_t>(n)));
+    std::vector<std::vector<char>> visited(D, std::vector<char>(static_cast<size_t>(n)));
     std::vector<std::pair<Keys, int>> stored;
     stored.reserve(static_cast<size_t>(n));
     for (int p0 = 0; p0 < n; ++p0) {
@@ -78,9 +79,15 @@ void CheckStructure(const Array& array, const Reference& reference)
         const CtvMultiDimIterator<int> at(&array, 0, p0, keys);
         stored.emplace_back(keys, at.GetItem());
     }
-    std::vector<std::pair<Keys, int>> expected(reference.begin(), reference.end());
-    std::sort(stored.begin(), stored.end());
-    std::sort(expected.begin(), expected.end());
+    // Both lists in one order, any order: this runs after every step of the random model, in a
+    // build without optimisation, where the pairs' own ordering and the vector's iterators are a
+    // chain of calls per comparison. Their bytes are a total order of their own.
+    using Entry = std::pair<Keys, int>;
+    static_assert(sizeof(Entry) == (D + 1) * sizeof(int), "entries compare by their bytes");
+    const auto byteOrder = [](const Entry& a, const Entry& b) { return std::memcmp(&a, &b, sizeof(Entry)) < 0; };
+    std::vector<Entry> expected(reference.begin(), reference.end());
+    std::sort(stored.data(), stored.data() + stored.size(), byteOrder);
+    std::sort(expected.data(), expected.data() + expected.size(), byteOrder);
     ASSERT_EQ(stored, expected);
 
     if (!array.IsSorted())
