@@ -120,7 +120,10 @@ private:
     std::vector<Kept> m_kept;
 };
 
-std::shared_ptr<const ProfileFile> Read(const std::string& posixPath) { return ParsedFiles::Instance().Read(posixPath); }
+std::shared_ptr<const ProfileFile> ParsedProfile(const std::string& posixPath)
+{
+    return ParsedFiles::Instance().Read(posixPath);
+}
 
 // Loads, changes and writes back a profile file under its lock. A change that only removes
 // (createFile false) leaves a missing file missing.
@@ -214,7 +217,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     if (!ProfilePath(fileName, path))
         path.clear();  // read as a missing file: the default
     SetLastError(FileExists(path) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
-    const std::shared_ptr<const ProfileFile> profile = Read(path);
+    const std::shared_ptr<const ProfileFile> profile = ParsedProfile(path);
     if (!section)
         return CopyList(profile->SectionNames(), buffer, size);
     if (!key)
@@ -229,7 +232,7 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
     std::string path;
     if (!section || !key || !ProfilePath(fileName, path))
         return static_cast<UINT>(defaultValue);
-    const std::optional<std::string> value = Read(path)->Value(section, key);
+    const std::optional<std::string> value = ParsedProfile(path)->Value(section, key);
     const std::string_view text = value ? ProfileFile::WithoutQuotes(*value) : std::string_view();
     if (text.empty())
         return static_cast<UINT>(defaultValue);
@@ -250,7 +253,7 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
     std::string path;
     if (!ProfilePath(fileName, path))
         path.clear();
-    return CopyList(Read(path)->Entries(section), buffer, size);
+    return CopyList(ParsedProfile(path)->Entries(section), buffer, size);
 }
 
 DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fileName)
